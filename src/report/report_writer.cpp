@@ -1,0 +1,117 @@
+// The result file. Each line goes to the system in one write at the current
+// position; the first line of a run also cuts the file behind it, so an
+// earlier report survives until this run has something to say.
+#include "report/report_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "report/format_fixed.h"
+
+namespace {
+
+struct Field {
+  int width;
+  int decimals;
+};
+
+// A fixed-format line: literal, field, literal[, field, literal].
+struct LineLayout {
+  std::string_view before;
+  Field field;
+  std::string_view after;
+  Field second_field{0, 0};
+  std::string_view after_second{};
+};
+
+LineLayout layout_of(ReportLine line) {
+  switch (line) {
+    case ReportLine::entry_echo:
+      return {"ENTRY SPEED=", {7, 1}, "km/h"};
+    case ReportLine::grade_echo:
+      return {"Grade=", {7, 2}, "%"};
+    case ReportLine::length_echo:
+      return {"Grade Length=", {7, 1}, "m"};
+    case ReportLine::crawl_line:
+      return {"    Crawl speed=", {7, 1}, ""};
+    case ReportLine::entry_line:
+      return {"    Entry Speed=", {7, 1}, ""};
+    case ReportLine::level_upgrade_line:
+      return {"    The", {6, 2}, "% upgrade is level"};
+    case ReportLine::drop_distance_line:
+      return {"     Speed will drop by 5km/h in", {8, 1}, " meters"};
+    case ReportLine::at_least_line:
+      return {"  Grade length of", {7, 1}, " m is >= critical length:",
+              {7, 1}, " m"};
+    case ReportLine::shorter_line:
+      return {"   Grade length of", {7, 1}, " m is < critical length:",
+              {7, 1}, "m"};
+    case ReportLine::margin_message:
+    case ReportLine::no_solution_message:
+    case ReportLine::not_level_message:
+    case ReportLine::level_message:
+      break;  // free-form lines go through write_text
+  }
+  return {};
+}
+
+void write_report_line(ReportWriter& writer, std::string line) {
+  const ConnectedFile& file = writer.file;
+  if (file.read_only)
+    fail_run(ErrorNumber::write_to_readonly, file.file_number, file.path);
+  line += "\r\n";
+  int error = 0;
+  {
+    WriteSection section;
+    std::string_view rest = line;
+    while (!rest.empty() && error == 0) {
+      const ssize_t written = write(file.fd, rest.data(), rest.size());
+      if (written > 0)
+        rest.remove_prefix(static_cast<std::size_t>(written));
+      else if (written == 0)
+        error = EIO;
+      else if (errno != EINTR)
+        error = errno;
+    }
+    // Only a regular file has a length to cut; a device or pipe holds no
+    // earlier report.
+    if (error == 0 && writer.cut_pending && file.regular) {
+      const off_t end = lseek(file.fd, 0, SEEK_CUR);
+      if (end < 0 || ftruncate(file.fd, end) != 0) error = errno;
+    }
+    writer.cut_pending = false;
+  }
+  if (error != 0)
+    fail_run(ErrorNumber::write_error, file.file_number, file.path, error);
+}
+
+}  // namespace
+
+ReportWriter connect_result_file() {
+  return ReportWriter{connect_file("result.txt", result_file_number)};
+}
+
+std::string compose_line(ReportLine line, float first, float second) {
+  const LineLayout layout = layout_of(line);
+  std::string text(layout.before);
+  text += format_fixed(first, layout.field.width, layout.field.decimals);
+  text += layout.after;
+  if (layout.second_field.width > 0) {
+    text += format_fixed(second, layout.second_field.width,
+                         layout.second_field.decimals);
+    text += layout.after_second;
+  }
+  return text;
+}
+
+void write_line(ReportWriter& writer, ReportLine line, float first,
+                float second) {
+  write_report_line(writer, compose_line(line, first, second));
+}
+
+void write_text(ReportWriter& writer, std::string_view text) {
+  std::string line(" ");
+  line += text;
+  write_report_line(writer, std::move(line));
+}

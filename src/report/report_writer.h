@@ -1,0 +1,58 @@
+// The result file: connecting it, the thirteen kinds of report line, and
+// handing each line to the operating system the moment it is complete.
+#ifndef GRADECHECK_REPORT_REPORT_WRITER_H_
+#define GRADECHECK_REPORT_REPORT_WRITER_H_
+
+#include <string>
+#include <string_view>
+
+#include "run/connected_file.h"
+
+enum class ReportLine {
+  entry_echo,
+  grade_echo,
+  length_echo,
+  crawl_line,
+  entry_line,
+  margin_message,
+  level_upgrade_line,
+  no_solution_message,
+  drop_distance_line,
+  at_least_line,
+  shorter_line,
+  not_level_message,
+  level_message,
+};
+
+// The stored texts of the free-form lines, passed to write_text.
+inline constexpr std::string_view margin_text =
+    "    Entry Speed minus Crawl speed < 5 km/h ";
+inline constexpr std::string_view r1_negative_text =
+    "R1 is negative, no solution";
+inline constexpr std::string_view r2_negative_text =
+    "R2 is negative, no solution";
+inline constexpr std::string_view not_level_text = "   Grade is not level";
+inline constexpr std::string_view level_text = "   Grade is  level";
+
+struct ReportWriter {
+  ConnectedFile file;
+  bool cut_pending = true;  // the first line cuts off an earlier run's report
+};
+
+// Connects "result.txt" in the working directory as file 6, leaving any
+// existing content in place until the first line is written. Ends the run
+// through fail_run when the file cannot be connected.
+ReportWriter connect_result_file();
+
+// The text of a fixed-format line without its line end. `second` is used
+// only by at_least_line and shorter_line.
+std::string compose_line(ReportLine line, float first, float second = 0);
+
+// Writes a fixed-format line with its values, in the order of the line.
+void write_line(ReportWriter& writer, ReportLine line, float first,
+                float second = 0);
+
+// Writes a free-form line: one blank, then `text`.
+void write_text(ReportWriter& writer, std::string_view text);
+
+#endif  // GRADECHECK_REPORT_REPORT_WRITER_H_

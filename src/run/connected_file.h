@@ -1,0 +1,45 @@
+// Connecting a named file in the working directory the way both the input
+// and the result file are connected: full path, read-write with create, a
+// read-only retry, and one mapping from errno onto the diagnostics.
+#ifndef GRADECHECK_RUN_CONNECTED_FILE_H_
+#define GRADECHECK_RUN_CONNECTED_FILE_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "run/ending.h"
+
+struct ConnectedFile {
+  int fd = -1;
+  int file_number = 0;
+  std::string path;        // the name every diagnostic of the file shows
+  bool read_only = false;  // only a read-only open succeeded
+  bool regular = false;    // a regular file, which can be cut to a length
+};
+
+// Paths longer than this are not used: the plain name is opened instead.
+inline constexpr std::size_t max_full_path_length = 256;
+
+// `name` resolved against the working directory, or `name` itself when the
+// full path would be longer than max_full_path_length or the working
+// directory cannot be named.
+std::string full_path_of(std::string_view name);
+
+// Opens `name` for reading and writing, creating it empty when missing, and
+// once more for reading only when access is refused. Registers the file with
+// the endings. Ends the run through fail_run when it cannot be opened.
+ConnectedFile connect_file(std::string_view name, int file_number);
+
+// How a refused open is reported: the diagnostic's number, and whether the
+// system's own text for the error goes above it.
+struct ConnectionFailure {
+  ErrorNumber number;
+  bool passes_system_error;
+};
+ConnectionFailure connection_failure_for(int error);
+
+// Whether a refused read-write open is worth retrying for reading only.
+bool open_retries_read_only(int error);
+
+#endif  // GRADECHECK_RUN_CONNECTED_FILE_H_

@@ -1,0 +1,139 @@
+// Walks the stack with the compiler's libbacktrace, which reads the
+// program's own DWARF line tables, and demangles routine names.
+#include "run/traceback.h"
+
+#include <backtrace.h>
+#include <cxxabi.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Frame {
+  std::uintptr_t pc = 0;
+  std::string routine;
+  int line = 0;
+  std::string source;
+};
+
+struct Walk {
+  backtrace_state* state = nullptr;
+  std::vector<std::uintptr_t> pcs;
+  std::vector<Frame> frames;
+  std::uintptr_t current_pc = 0;
+  std::string symbol;
+};
+
+void ignore_error(void*, const char*, int) {}
+
+std::string_view base_name(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The demangled name without its parameter list, which would swamp the line.
+std::string routine_name(const char* mangled) {
+  if (mangled == nullptr || *mangled == '\0') return "Unknown";
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled != nullptr ? demangled : mangled;
+  std::free(demangled);
+  if (!name.empty() && name.back() == ')') {
+    int depth = 0;
+    for (std::size_t i = name.size(); i-- > 0;) {
+      if (name[i] == ')') ++depth;
+      if (name[i] == '(' && --depth == 0) {
+        if (i > 0) name.resize(i);
+        break;
+      }
+    }
+  }
+  return name;
+}
+
+int collect_pc(void* data, std::uintptr_t pc) {
+  auto* walk = static_cast<Walk*>(data);
+  if (pc == static_cast<std::uintptr_t>(-1)) return 1;  // past the outermost frame
+  walk->pcs.push_back(pc);
+  return walk->pcs.size() >= max_traceback_frames ? 1 : 0;
+}
+
+int add_line_info(void* data, std::uintptr_t pc, const char* filename,
+                  int lineno, const char* function) {
+  auto* walk = static_cast<Walk*>(data);
+  if (function == nullptr && filename == nullptr) return 0;
+  if (walk->frames.size() >= max_traceback_frames) return 1;
+  Frame frame;
+  frame.pc = pc;
+  frame.routine = routine_name(function);
+  frame.line = lineno;
+  frame.source = filename ? std::string(base_name(filename)) : "Unknown";
+  walk->frames.push_back(std::move(frame));
+  return 0;
+}
+
+void take_symbol(void* data, std::uintptr_t, const char* symname,
+                 std::uintptr_t, std::uintptr_t) {
+  static_cast<Walk*>(data)->symbol = symname ? symname : "";
+}
+
+std::string image_of(std::uintptr_t pc) {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(pc), &info) == 0 ||
+      info.dli_fname == nullptr || *info.dli_fname == '\0')
+    return program_invocation_short_name;
+  return std::string(base_name(info.dli_fname));
+}
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(std::max(width, text.size() + 1), ' ');
+  return text;
+}
+
+std::string frame_line(const Frame& frame) {
+  char pc[32];
+  std::snprintf(pc, sizeof pc, "%016" PRIxPTR, frame.pc);
+  std::string line = padded(image_of(frame.pc), 18);
+  line += padded(pc, 18);
+  line += padded(frame.routine, 24);
+  line += padded(frame.line > 0 ? std::to_string(frame.line) : "Unknown", 10);
+  line += frame.source;
+  line += "\r\n";
+  return line;
+}
+
+}  // namespace
+
+std::string traceback_listing() {
+  Walk walk;
+  walk.state = backtrace_create_state(nullptr, 0, ignore_error, nullptr);
+  if (walk.state == nullptr) return {};
+  // Skip this function's own frame: the listing starts at its caller.
+  backtrace_simple(walk.state, 1, collect_pc, ignore_error, &walk);
+  for (std::uintptr_t pc : walk.pcs) {
+    if (walk.frames.size() >= max_traceback_frames) break;
+    const std::size_t before = walk.frames.size();
+    backtrace_pcinfo(walk.state, pc, add_line_info, ignore_error, &walk);
+    if (walk.frames.size() != before) continue;
+    walk.symbol.clear();
+    backtrace_syminfo(walk.state, pc, take_symbol, ignore_error, &walk);
+    Dl_info info{};
+    if (walk.symbol.empty() && dladdr(reinterpret_cast<void*>(pc), &info) &&
+        info.dli_sname != nullptr)
+      walk.symbol = info.dli_sname;
+    walk.frames.push_back({pc, routine_name(walk.symbol.c_str()), 0, "Unknown"});
+  }
+  std::string listing = padded("Image", 18) + padded("PC", 18) +
+                        padded("Routine", 24) + padded("Line", 10) +
+                        "Source\r\n";
+  for (const Frame& frame : walk.frames) listing += frame_line(frame);
+  return listing;
+}

@@ -1,0 +1,31 @@
+// Endings for in-process tests: each throws RunEnded instead of ending the
+// process. Console events are never installed.
+#include "run_ended.h"
+
+void register_connected_file(int, int, std::string_view) {}
+
+void stop_run() { throw RunEnded{}; }
+
+void fail_run(ErrorNumber number, int file_number, std::string_view file_path,
+              std::optional<int> system_error) {
+  RunEnded ended;
+  ended.how = RunEnded::How::fail;
+  ended.number = number;
+  ended.file_number = file_number;
+  ended.file_path = std::string(file_path);
+  ended.system_error = system_error;
+  throw ended;
+}
+
+void fail_math(std::string_view function_name, MathKind kind) {
+  RunEnded ended;
+  ended.how = RunEnded::How::math;
+  ended.function_name = std::string(function_name);
+  ended.math_kind = kind;
+  throw ended;
+}
+
+void install_console_event_handler() {}
+
+WriteSection::WriteSection() = default;
+WriteSection::~WriteSection() = default;
