@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "run/traceback.h"
@@ -257,7 +258,12 @@ void install_console_event_handler() {
     sigaddset(&events, event.signal_number);
   }
   pthread_sigmask(SIG_BLOCK, &events, nullptr);
-  std::thread(wait_for_console_events, events).detach();
+  try {
+    std::thread(wait_for_console_events, events).detach();
+  } catch (const std::system_error&) {
+    // No thread to take them: leave the signals their default treatment.
+    pthread_sigmask(SIG_UNBLOCK, &events, nullptr);
+  }
 }
 
 WriteSection::WriteSection() { file_activity.lock(); }
