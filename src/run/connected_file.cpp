@@ -71,12 +71,14 @@ ConnectedFile connect_file(std::string_view name, int file_number) {
   const char* open_name = file.path.c_str();
 
   file.fd = open_retrying_interrupts(open_name, O_RDWR | O_CREAT);
-  if (file.fd < 0 && open_retries_read_only(errno)) {
+  int error = errno;
+  if (file.fd < 0 && open_retries_read_only(error)) {
+    // The refusal that counts is the first one: a file that could not be
+    // created for lack of access is missing to the retry, yet was denied.
     file.fd = open_retrying_interrupts(open_name, O_RDONLY);
     file.read_only = file.fd >= 0;
   }
   if (file.fd < 0) {
-    const int error = errno;
     const ConnectionFailure failure = connection_failure_for(error);
     fail_run(failure.number, file_number, file.path,
              failure.passes_system_error ? std::optional<int>(error)

@@ -46,14 +46,15 @@ std::string read_whole(const std::string& path) {
   dup2(null_in, 0);
   dup2(out, 1);
   dup2(err, 2);
-  close(null_in);
-  close(out);
-  close(err);
+  // Nothing but the three streams goes along: a descriptor the test runner
+  // left open would change what a low RLIMIT_NOFILE lets the run open.
+  close_range(3, ~0u, 0);
   // Undo whatever the test runner blocked or ignored.
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+  for (int s : options.ignored_signals) signal(s, SIG_IGN);
   if (chdir(directory.c_str()) != 0) _exit(251);
   if (options.open_files_limit) {
     rlimit limit{static_cast<rlim_t>(*options.open_files_limit),

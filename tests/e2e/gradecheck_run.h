@@ -33,6 +33,7 @@ struct RunOptions {
   std::optional<long> address_space_limit;  // RLIMIT_AS, bytes
   bool as_unprivileged_user = false;        // uid/gid 65534 when run as root
   std::vector<std::string> environment;     // NAME=value added to the run's
+  std::vector<int> ignored_signals;         // left ignored, as nohup leaves SIGHUP
 };
 
 struct RunOutcome {

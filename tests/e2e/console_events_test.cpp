@@ -1,0 +1,148 @@
+// Console events as real signals, sent to a run that is blocked: its input
+// file is a named pipe with nothing to read, so the run waits in its first
+// read with both files connected.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "gradecheck_run.h"
+
+namespace {
+
+// The system call the run's main thread is blocked in, or -1 while it runs
+// (or when it has ended).
+long blocking_system_call(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  if (!(file >> number)) return -1;  // "running", or gone
+  return number;
+}
+
+// Polls until the main thread waits in `system_call`, and the run has come
+// as far as `needed_file` when one is given. False when the run ends first
+// or takes longer than any run should.
+bool wait_until_blocked_in(const RunningGradecheck& run, long system_call,
+                           const std::string& needed_file = {}) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    struct stat status {};
+    const bool file_ready = needed_file.empty() || stat(needed_file.c_str(), &status) == 0;
+    if (file_ready && blocking_system_call(run.pid()) == system_call) return true;
+    std::ifstream state("/proc/" + std::to_string(run.pid()) + "/stat");
+    std::string line;
+    std::getline(state, line);
+    const std::size_t after_name = line.rfind(')');
+    if (after_name == std::string::npos || line.compare(after_name, 3, ") Z") == 0)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// A folder whose input.txt is a named pipe that nobody writes.
+struct BlockedRunFolder {
+  ScratchDir dir;
+  BlockedRunFolder() {
+    if (mkfifo(dir.file("input.txt").c_str(), 0666) != 0) throw std::runtime_error("mkfifo");
+  }
+};
+
+// Waits until a run on the empty pipe blocks in its read, with both files
+// connected.
+bool blocked_in_read(const BlockedRunFolder& folder, const RunningGradecheck& run) {
+  return wait_until_blocked_in(run, SYS_read, folder.dir.file("result.txt"));
+}
+
+constexpr const char* not_blocked = "the run ended, or never blocked, before reading its input";
+
+std::string event_line(const std::string& event_name) {
+  return "gradecheck: error (200): program aborting due to " + event_name + " event\r\n";
+}
+
+struct EventCase {
+  int signal_number;
+  const char* event_name;
+  int exit_status;
+};
+
+TEST(ConsoleEvents, EachEventEndsTheRunWithItsLineAndStatus) {
+  const EventCase cases[] = {
+      {SIGINT, "control-C", 130},
+      {SIGQUIT, "control-BREAK", 1},
+      {SIGHUP, "window-CLOSE", 2},
+  };
+  for (const EventCase& c : cases) {
+    SCOPED_TRACE(c.event_name);
+    BlockedRunFolder folder;
+    RunningGradecheck run(folder.dir.path());
+    ASSERT_TRUE(blocked_in_read(folder, run)) << not_blocked;
+    run.send(c.signal_number);
+    const RunOutcome outcome = run.wait();
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.exit_status, c.exit_status);
+    EXPECT_EQ(outcome.standard_error, event_line(c.event_name));  // no traceback
+    EXPECT_EQ(outcome.standard_output, "");
+    EXPECT_TRUE(folder.dir.exists("result.txt"));
+    EXPECT_EQ(folder.dir.read("result.txt"), "");
+  }
+}
+
+TEST(ConsoleEvents, SecondEventDuringTheClosingEndsTheRunOnce) {
+  BlockedRunFolder folder;
+  RunningGradecheck run(folder.dir.path());
+  ASSERT_TRUE(blocked_in_read(folder, run)) << not_blocked;
+  run.send(SIGINT);
+  run.send(SIGHUP);
+  const RunOutcome outcome = run.wait();
+  EXPECT_EQ(outcome.signal, 0);
+  if (outcome.exit_status == 2) {
+    EXPECT_EQ(outcome.standard_error, event_line("window-CLOSE"));
+  } else {
+    EXPECT_EQ(outcome.exit_status, 130);
+    EXPECT_EQ(outcome.standard_error, event_line("control-C"));
+  }
+}
+
+TEST(ConsoleEvents, EventTheCallerIgnoresStaysIgnored) {
+  BlockedRunFolder folder;
+  RunOptions options;
+  options.ignored_signals = {SIGHUP};  // as nohup starts a program
+  RunningGradecheck run(folder.dir.path(), options);
+  ASSERT_TRUE(blocked_in_read(folder, run)) << not_blocked;
+  // An ignored signal is dropped when it is sent; had the run taken it
+  // back, SIGHUP would be pending ahead of SIGINT and win.
+  run.send(SIGHUP);
+  run.send(SIGINT);
+  const RunOutcome outcome = run.wait();
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.exit_status, 130);
+  EXPECT_EQ(outcome.standard_error, event_line("control-C"));
+}
+
+TEST(ConsoleEvents, EventWhileTheInputFileIsBeingOpenedEndsTheRun) {
+  // A read-only pipe: refused for writing, the retry for reading waits for a
+  // writer, before the result file is connected.
+  BlockedRunFolder folder;
+  ASSERT_EQ(chmod(folder.dir.file("input.txt").c_str(), 0444), 0);
+  RunOptions options;
+  options.as_unprivileged_user = true;
+  RunningGradecheck run(folder.dir.path(), options);
+  ASSERT_TRUE(wait_until_blocked_in(run, SYS_openat)) << "the run never waited in its open";
+  run.send(SIGINT);
+  const RunOutcome outcome = run.wait();
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.exit_status, 130);
+  EXPECT_EQ(outcome.standard_error, event_line("control-C"));
+  EXPECT_FALSE(folder.dir.exists("result.txt"));
+}
+
+}  // namespace

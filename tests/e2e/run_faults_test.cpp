@@ -1,0 +1,387 @@
+// Whole runs against faults the operating system really produces: files that
+// cannot be connected, a full device, a read-only result file, descriptors
+// run out, long working directories. Each run's standard error is checked
+// byte for byte, and the input file must come through every run unchanged.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "gradecheck_run.h"
+
+namespace {
+
+const std::string valid_case = "TWO\r\n80 4 600\r\n";
+
+const std::string traceback_header =
+    "Image             PC                Routine                 Line      Source";
+
+std::string message_of(int number) {
+  switch (number) {
+    case 9: return "permission to access file denied";
+    case 24: return "end-of-file during read";
+    case 29: return "file not found";
+    case 30: return "open failure";
+    case 38: return "error during write";
+    case 42: return "no such device";
+    case 43: return "file name specification error";
+    case 47: return "write to READONLY file";
+  }
+  return "?";
+}
+
+struct Expected {
+  int number;
+  int unit;
+  std::string path;                         // as the diagnostic names it
+  std::optional<std::string> system_error;  // the system's text above it
+  bool routine_names = true;  // false when the run has no descriptor left
+                              // to read its own debug information with
+};
+
+struct FrameLine {
+  std::string image, routine;
+};
+
+// Image, a 16-digit PC, routine, line and source, in columns of 18, 18, 24
+// and 10 characters (wider when a value needs it).
+std::optional<FrameLine> parse_frame(const std::string& line) {
+  static const std::regex frame(
+      R"(^(\S+) +([0-9a-f]{16})  (\S.*?) +([1-9][0-9]*|Unknown) +(\S+)$)");
+  std::smatch parts;
+  if (!std::regex_match(line, parts, frame)) return std::nullopt;
+  if (parts[1].length() < 18 && line.compare(18, 16, parts[2].str()) != 0)
+    return std::nullopt;
+  return FrameLine{parts[1].str(), parts[3].str()};
+}
+
+void expect_severe(const RunOutcome& outcome, const Expected& expected) {
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.exit_status, expected.number);
+  EXPECT_EQ(outcome.standard_output, "");
+  const std::string& text = outcome.standard_error;
+  // Every line, the last one included, ends in CR LF.
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    EXPECT_TRUE(at > 0 && text[at - 1] == '\r') << "bare line feed at byte " << at;
+
+  const std::vector<std::string> lines = crlf_lines(text);
+  std::size_t next = 0;
+  if (expected.system_error) {
+    ASSERT_GT(lines.size(), next);
+    EXPECT_EQ(lines[next++], "gradecheck: " + *expected.system_error);
+  }
+  ASSERT_GE(lines.size(), next + 3) << text;
+  EXPECT_EQ(lines[next++], "gradecheck: severe (" + std::to_string(expected.number) +
+                               "): " + message_of(expected.number) + ", unit " +
+                               std::to_string(expected.unit) + ", file " + expected.path);
+  EXPECT_EQ(lines[next++], traceback_header);
+
+  const std::size_t frames = lines.size() - next;
+  EXPECT_LE(frames, 20u);
+  std::vector<std::string> routines;
+  for (; next < lines.size(); ++next) {
+    const std::optional<FrameLine> frame = parse_frame(lines[next]);
+    EXPECT_TRUE(frame) << "not a frame line: " << lines[next];
+    if (frame) routines.push_back(frame->routine);
+  }
+  if (expected.routine_names) {
+    // Demangled and without parameter lists.
+    EXPECT_EQ(routines.front(), "fail_run") << text;
+    EXPECT_NE(std::find(routines.begin(), routines.end(), "main"), routines.end()) << text;
+  }
+}
+
+// Whether the run left input.txt exactly as the test wrote it.
+void expect_input_unchanged(const ScratchDir& dir, const std::string& bytes) {
+  EXPECT_EQ(dir.read("input.txt"), bytes);
+}
+
+std::string hundred_line_report() {
+  std::string report;
+  for (int line = 1; line <= 100; ++line)
+    report += "earlier report line " + std::to_string(line) + "\r\n";
+  return report;
+}
+
+// Prepares the folder of one case; false when this machine cannot make the
+// fault (a missing privilege), and the case is left out.
+using Setup = std::function<bool(const ScratchDir&)>;
+
+bool symlink_result(const ScratchDir& dir, const std::string& target) {
+  return symlink(target.c_str(), dir.file("result.txt").c_str()) == 0;
+}
+
+bool device_result(const ScratchDir& dir, unsigned major_number, unsigned minor_number) {
+  return mknod(dir.file("result.txt").c_str(), S_IFCHR | 0666,
+               makedev(major_number, minor_number)) == 0;
+}
+
+struct ConnectionCase {
+  const char* name;
+  Setup setup;
+  bool unprivileged;
+  int number;
+  int unit;
+};
+
+TEST(RunFaults, RefusedConnectionsEndWithTheirDiagnostic) {
+  const ConnectionCase cases[] = {
+      {"result.txt is a directory",
+       [](const ScratchDir& dir) { return mkdir(dir.file("result.txt").c_str(), 0777) == 0; },
+       false, 9, 6},
+      {"result.txt points into a missing directory",
+       [](const ScratchDir& dir) { return symlink_result(dir, "missing/dir/file"); }, false, 29,
+       6},
+      {"result.txt points through a regular file",
+       [](const ScratchDir& dir) { return symlink_result(dir, "input.txt/report"); }, false,
+       29, 6},
+      {"result.txt points at itself",
+       [](const ScratchDir& dir) { return symlink_result(dir, "result.txt"); }, false, 43, 6},
+      {"result.txt points at a name too long for the file system",
+       [](const ScratchDir& dir) { return symlink_result(dir, std::string(300, 'x')); }, false,
+       43, 6},
+      {"result.txt is a socket",
+       [](const ScratchDir& dir) {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const std::string path = dir.file("result.txt");
+         if (path.size() >= sizeof address.sun_path) return false;
+         std::strcpy(address.sun_path, path.c_str());
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         close(fd);
+         return bound;
+       },
+       false, 42, 6},
+      // Major 240 is reserved for local use: no driver answers it.
+      {"result.txt is a device without a driver",
+       [](const ScratchDir& dir) { return device_result(dir, 240, 0); }, false, 42, 6},
+      // A minor of the miscellaneous major that no driver registered.
+      {"result.txt is a device of an unregistered kind",
+       [](const ScratchDir& dir) { return device_result(dir, 10, 250); }, false, 42, 6},
+      {"result.txt may be neither written nor read",
+       [](const ScratchDir& dir) {
+         dir.write("result.txt", "");
+         return chmod(dir.file("result.txt").c_str(), 0) == 0;
+       },
+       true, 9, 6},
+      {"no result.txt and a folder that may not be written",
+       [](const ScratchDir& dir) { return chmod(dir.path().c_str(), 0555) == 0; }, true, 9, 6},
+      {"input.txt is a directory",
+       [](const ScratchDir& dir) {
+         std::filesystem::remove(dir.file("input.txt"));
+         return mkdir(dir.file("input.txt").c_str(), 0777) == 0;
+       },
+       false, 9, 5},
+      {"input.txt points into a missing directory",
+       [](const ScratchDir& dir) {
+         std::filesystem::remove(dir.file("input.txt"));
+         return symlink("missing/dir/file", dir.file("input.txt").c_str()) == 0;
+       },
+       false, 29, 5},
+  };
+  for (const ConnectionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("input.txt", valid_case);
+    if (!c.setup(dir)) {
+      std::printf("left out, cannot be set up here: %s (%s)\n", c.name, std::strerror(errno));
+      continue;
+    }
+    const bool input_is_file = std::filesystem::is_regular_file(dir.file("input.txt"));
+    RunOptions options;
+    options.as_unprivileged_user = c.unprivileged;
+    const RunOutcome outcome = run_gradecheck(dir.path(), options);
+    const std::string name = c.unit == 5 ? "input.txt" : "result.txt";
+    expect_severe(outcome, {c.number, c.unit, dir.file(name), std::nullopt});
+    if (input_is_file) {
+      expect_input_unchanged(dir, valid_case);
+    }
+    // The input file is connected first: when it fails, the result file is
+    // never touched.
+    if (c.unit == 5) {
+      EXPECT_FALSE(dir.exists("result.txt"));
+    }
+  }
+}
+
+TEST(RunFaults, RunningProgramAsResultIsAnOpenFailureWithTheSystemsText) {
+  ScratchDir dir;
+  dir.write("input.txt", valid_case);
+  // A copy of a program, running while the test connects to it: Linux
+  // refuses to open it for writing.
+  std::filesystem::copy_file("/bin/sleep", dir.file("busy"));
+  chmod(dir.file("busy").c_str(), 0755);
+  const pid_t busy = fork();
+  ASSERT_GE(busy, 0);
+  if (busy == 0) {
+    const std::string program = dir.file("busy");
+    execl(program.c_str(), program.c_str(), "60", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The copy is busy once the exec has replaced the child's image.
+  const std::string exe = "/proc/" + std::to_string(busy) + "/exe";
+  for (int tries = 0; tries < 10000 && std::filesystem::read_symlink(exe) !=
+                                          std::filesystem::path(dir.file("busy"));
+       ++tries)
+    usleep(1000);
+  ASSERT_TRUE(symlink_result(dir, "busy"));
+
+  const RunOutcome outcome = run_gradecheck(dir.path());
+  kill(busy, SIGKILL);
+  waitpid(busy, nullptr, 0);
+
+  expect_severe(outcome, {30, 6, dir.file("result.txt"), "Text file busy"});
+  expect_input_unchanged(dir, valid_case);
+}
+
+TEST(RunFaults, NoDescriptorLeftForTheResultFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer runtime probes memory through a pipe of its own; with no
+  // descriptors left it misreports the program's first virtual call.
+  GTEST_SKIP() << "needs descriptors the sanitizer runtime takes";
+#endif
+  ScratchDir dir;
+  dir.write("input.txt", valid_case);
+  // Three streams and the input file: the loader needs the fourth slot for
+  // a moment, so the input file can have it and the result file cannot.
+  RunOptions options;
+  options.open_files_limit = 4;
+  const RunOutcome outcome = run_gradecheck(dir.path(), options);
+  expect_severe(outcome, {30, 6, dir.file("result.txt"), std::nullopt,
+                          /*routine_names=*/false});
+  expect_input_unchanged(dir, valid_case);
+  EXPECT_FALSE(dir.exists("result.txt"));
+}
+
+TEST(RunFaults, FailedReadLeavesAnEarlierReportUntouched) {
+  ScratchDir dir;
+  dir.write("result.txt", hundred_line_report());
+  const RunOutcome outcome = run_gradecheck(dir.path());
+  expect_severe(outcome, {24, 5, dir.file("input.txt"), std::nullopt});
+  // The missing input file was created empty.
+  ASSERT_TRUE(std::filesystem::is_regular_file(dir.file("input.txt")));
+  expect_input_unchanged(dir, "");
+  EXPECT_EQ(dir.read("result.txt"), hundred_line_report());
+}
+
+TEST(RunFaults, FullDeviceRefusesTheFirstLine) {
+  ScratchDir dir;
+  dir.write("input.txt", valid_case);
+  ASSERT_TRUE(symlink_result(dir, "/dev/full"));
+  const RunOutcome outcome = run_gradecheck(dir.path());
+  expect_severe(outcome, {38, 6, dir.file("result.txt"), "No space left on device"});
+  expect_input_unchanged(dir, valid_case);
+}
+
+// Sets or clears the immutable attribute, which even root cannot write past.
+bool set_immutable(const std::string& path, bool immutable) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return done;
+}
+
+TEST(RunFaults, ReadOnlyResultFileIsRefusedAtTheFirstLineAndKept) {
+  // Refused for writing by its mode (EACCES) or as immutable (EPERM); both
+  // are connected for reading only, and the case is read first.
+  for (const bool immutable : {false, true}) {
+    SCOPED_TRACE(immutable ? "immutable" : "mode 0444");
+    ScratchDir dir;
+    dir.write("input.txt", valid_case);
+    dir.write("result.txt", hundred_line_report());
+    const std::string result = dir.file("result.txt");
+    RunOptions options;
+    if (immutable) {
+      if (!set_immutable(result, true)) {
+        std::printf("left out, no immutable files here: %s\n", std::strerror(errno));
+        continue;
+      }
+    } else {
+      ASSERT_EQ(chmod(result.c_str(), 0444), 0);
+      options.as_unprivileged_user = true;  // root may write past a mode
+    }
+    const RunOutcome outcome = run_gradecheck(dir.path(), options);
+    if (immutable) set_immutable(result, false);  // or it cannot be removed
+    expect_severe(outcome, {47, 6, result, std::nullopt});
+    EXPECT_EQ(dir.read("result.txt"), hundred_line_report());
+    expect_input_unchanged(dir, valid_case);
+  }
+}
+
+// A folder under `dir` whose own path is exactly `length` characters.
+std::string folder_of_length(const ScratchDir& dir, std::size_t length) {
+  std::string path = dir.path();
+  while (path.size() < length) {
+    const std::size_t room = length - path.size();  // slash included
+    std::size_t component = room - 1;
+    if (component > 200) component = room - 201 >= 2 ? 200 : 150;
+    path += '/';
+    path += std::string(component, 'd');
+  }
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+struct LongFolderCase {
+  std::size_t folder_length;
+  bool result_is_directory;  // else the input file is missing
+  bool full_path_shown;
+};
+
+TEST(RunFaults, PathsLongerThan256CharactersAreShownAsThePlainName) {
+  // The folder, a slash and the name: 256 characters are still shown.
+  const LongFolderCase cases[] = {
+      {246, false, true},  {247, false, false}, {300, false, false},
+      {245, true, true},   {246, true, false},
+  };
+  for (const LongFolderCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.folder_length) + (c.result_is_directory ? " result" : " input"));
+    ScratchDir dir;
+    const std::string folder = folder_of_length(dir, c.folder_length);
+    ASSERT_EQ(folder.size(), c.folder_length);
+    if (c.result_is_directory) {
+      ASSERT_EQ(mkdir((folder + "/result.txt").c_str(), 0777), 0);
+      std::ofstream(folder + "/input.txt", std::ios::binary) << valid_case;
+    }
+    const std::string name = c.result_is_directory ? "result.txt" : "input.txt";
+    const RunOutcome outcome = run_gradecheck(folder);
+    if (c.result_is_directory)
+      expect_severe(outcome, {9, 6, c.full_path_shown ? folder + "/" + name : name, std::nullopt});
+    else
+      expect_severe(outcome, {24, 5, c.full_path_shown ? folder + "/" + name : name, std::nullopt});
+    // The plain name was opened in the working directory all the same.
+    std::ifstream input(folder + "/input.txt", std::ios::binary);
+    ASSERT_TRUE(input);
+    const std::string bytes{std::istreambuf_iterator<char>(input), {}};
+    EXPECT_EQ(bytes, c.result_is_directory ? valid_case : "");
+  }
+}
+
+}  // namespace
