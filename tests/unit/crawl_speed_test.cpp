@@ -1,0 +1,199 @@
+// The first model stage: which highway types are recognised, the crawl
+// speed per kind, and the lines and ending of the crawl check.
+#include "model/crawl_speed.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "run_ended.h"
+
+namespace {
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+std::array<char, GradeCase::type_width> type_field(const char (&bytes)[GradeCase::type_width + 1]) {
+  std::array<char, GradeCase::type_width> type{};
+  for (int i = 0; i < GradeCase::type_width; ++i) type[i] = bytes[i];
+  return type;
+}
+
+TEST(MatchHighwayType, OnlyTheThreeBlankPaddedKeywords) {
+  struct Row {
+    const char (&field)[GradeCase::type_width + 1];
+    HighwayKind expected;
+  };
+  const Row rows[] = {
+      {"TWO       ", HighwayKind::two_lane},
+      {"MULTI     ", HighwayKind::multilane},
+      {"FREEWAY   ", HighwayKind::freeway},
+      {"two       ", HighwayKind::unrecognised},
+      {"Multi     ", HighwayKind::unrecognised},
+      {" TWO      ", HighwayKind::unrecognised},
+      {"FREEWAYS  ", HighwayKind::unrecognised},
+      {"TWO      x", HighwayKind::unrecognised},
+      {"TWO\0\0\0\0\0\0\0", HighwayKind::unrecognised},
+      {"\xEF\xBB\xBFTWO    ", HighwayKind::unrecognised},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(match_highway_type(type_field(row.field)), row.expected)
+        << "field \"" << std::string(row.field, GradeCase::type_width) << "\"";
+  // The field as it is before anything is read.
+  EXPECT_EQ(match_highway_type(GradeCase{}.highway_type), HighwayKind::unrecognised);
+}
+
+struct CrawlCase {
+  const char* name;
+  HighwayKind kind;
+  float grade;
+  float expected;
+};
+
+// Failures name the row rather than dump its bytes.
+void PrintTo(const CrawlCase& row, std::ostream* out) { *out << row.name; }
+
+class CrawlSpeed : public testing::TestWithParam<CrawlCase> {};
+
+TEST_P(CrawlSpeed, MatchesToTheLastBit) {
+  const CrawlCase& c = GetParam();
+  EXPECT_EQ(crawl_speed_for(c.kind, c.grade), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CrawlSpeed,
+    testing::Values(
+        CrawlCase{"TwoLaneAt4", HighwayKind::two_lane, 4, 55.539764f},
+        CrawlCase{"TwoLaneAtItsShift", HighwayKind::two_lane, 0.6f, 95.00814f},
+        CrawlCase{"TwoLaneAt2", HighwayKind::two_lane, 2, 75.47899f},
+        CrawlCase{"TwoLaneAt6", HighwayKind::two_lane, 6, 42.16267f},
+        CrawlCase{"MultilaneAt3", HighwayKind::multilane, 3, 59.541073f},
+        CrawlCase{"FreewayAt2", HighwayKind::freeway, 2, 73.04401f},
+        CrawlCase{"FreewayAt0", HighwayKind::freeway, 0, 109.817f},
+        // The exponential stays within double; the stored float overflows.
+        CrawlCase{"TwoLaneAtMinus3000", HighwayKind::two_lane, -3000, inf},
+        CrawlCase{"UnrecognisedAt4", HighwayKind::unrecognised, 4, 0},
+        CrawlCase{"UnrecognisedAtNaN", HighwayKind::unrecognised, nan, 0}),
+    [](const testing::TestParamInfo<CrawlCase>& row) { return row.param.name; });
+
+struct CrawlFailureCase {
+  const char* name;
+  HighwayKind kind;
+  float grade;
+  MathKind expected;
+};
+
+void PrintTo(const CrawlFailureCase& row, std::ostream* out) { *out << row.name; }
+
+class CrawlSpeedFailure : public testing::TestWithParam<CrawlFailureCase> {};
+
+TEST_P(CrawlSpeedFailure, EndsTheRunInTheExponential) {
+  const CrawlFailureCase& c = GetParam();
+  try {
+    crawl_speed_for(c.kind, c.grade);
+    FAIL() << "the run went on";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.how, RunEnded::How::math);
+    EXPECT_EQ(ended.function_name, "exp");
+    EXPECT_EQ(ended.math_kind, c.expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grades, CrawlSpeedFailure,
+    testing::Values(
+        CrawlFailureCase{"MultilaneAtMinus3000", HighwayKind::multilane, -3000,
+                         MathKind::overflow},
+        CrawlFailureCase{"TwoLaneNaN", HighwayKind::two_lane, nan, MathKind::domain},
+        CrawlFailureCase{"MultilaneNaN", HighwayKind::multilane, nan, MathKind::domain},
+        CrawlFailureCase{"FreewayNaN", HighwayKind::freeway, nan, MathKind::domain}),
+    [](const testing::TestParamInfo<CrawlFailureCase>& row) { return row.param.name; });
+
+// A report written to an anonymous in-memory file, read back as its lines.
+class CapturedReport {
+ public:
+  CapturedReport() {
+    writer.file.fd = memfd_create("report", 0);
+    writer.file.file_number = result_file_number;
+    writer.file.path = "report";
+    writer.file.regular = true;
+  }
+  ~CapturedReport() { close(writer.file.fd); }
+  CapturedReport(const CapturedReport&) = delete;
+  CapturedReport& operator=(const CapturedReport&) = delete;
+
+  std::vector<std::string> lines() const {
+    std::string bytes(4096, '\0');
+    const ssize_t size = pread(writer.file.fd, bytes.data(), bytes.size(), 0);
+    bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    std::vector<std::string> result;
+    for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos;
+         start = end + 2)
+      result.push_back(bytes.substr(start, end - start));
+    return result;
+  }
+
+  ReportWriter writer;
+};
+
+struct MarginCase {
+  const char* name;
+  float entry_speed;
+  float crawl_speed;
+  bool stops;
+};
+
+void PrintTo(const MarginCase& row, std::ostream* out) { *out << row.name; }
+
+class CrawlMargin : public testing::TestWithParam<MarginCase> {};
+
+TEST_P(CrawlMargin, StopsOnlyWhenEntryLessFiveIsBelowTheCrawlSpeed) {
+  const MarginCase& c = GetParam();
+  GradeCase grade_case;
+  grade_case.entry_speed = c.entry_speed;
+  grade_case.grade = 2;
+  grade_case.grade_length = 600;
+  CapturedReport report;
+  std::vector<std::string> expected = {
+      compose_line(ReportLine::crawl_line, c.crawl_speed)};
+  bool stopped = false;
+  try {
+    check_crawl_margin(grade_case, c.crawl_speed, report.writer);
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.how, RunEnded::How::stop);
+    stopped = true;
+  }
+  EXPECT_EQ(stopped, c.stops);
+  if (c.stops) {
+    expected.push_back(compose_line(ReportLine::entry_line, c.entry_speed));
+    expected.push_back(" " + std::string(margin_text));
+    expected.push_back(compose_line(ReportLine::level_upgrade_line, 2));
+  }
+  EXPECT_EQ(report.lines(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Margins, CrawlMargin,
+    testing::Values(
+        MarginCase{"TwoLaneAt2Entry80", 80, 75.47899f, true},
+        MarginCase{"FarAbove", 80, 55.539764f, false},
+        // The test is strict: exactly 5 km/h above goes on.
+        MarginCase{"ExactlyFiveAbove", 60.539764f, 55.539764f, false},
+        MarginCase{"JustUnderFiveAbove", std::nextafter(60.539764f, 0.0f), 55.539764f, true},
+        // 33554431 lies below 2^25 but rounds to it as a float, so the margin
+        // must stay in double.
+        MarginCase{"MarginNotRoundedToFloat", 33554436, 33554432, true},
+        MarginCase{"InfiniteCrawlSpeed", 1e30f, inf, true},
+        // An unrecognised type has a crawl speed of zero.
+        MarginCase{"UnrecognisedBelowFive", 4.99f, 0, true},
+        MarginCase{"UnrecognisedAtFive", 5, 0, false}),
+    [](const testing::TestParamInfo<MarginCase>& row) { return row.param.name; });
+
+}  // namespace
