@@ -1,0 +1,313 @@
+// The free-form reader fed from a memory file: what each first line stores
+// as the highway type, what number lines store or how they fail, and the
+// line rules underneath both reads.
+#include "input/input_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "run_ended.h"
+
+namespace {
+
+const char* const test_path = "some/path";
+
+struct ReadOutcome {
+  GradeCase grade_case;
+  std::optional<RunEnded> ended;
+
+  std::string type() const {
+    return std::string(grade_case.highway_type.data(), grade_case.highway_type.size());
+  }
+  int failure() const { return ended ? static_cast<int>(ended->number) : 0; }
+};
+
+ReadOutcome read_from_fd(int fd) {
+  ReadOutcome outcome;
+  InputReader reader(ConnectedFile{fd, input_file_number, test_path, false, true});
+  try {
+    read_grade_case(reader, outcome.grade_case);
+  } catch (const RunEnded& ended) {
+    outcome.ended = ended;
+  }
+  return outcome;
+}
+
+ReadOutcome read_bytes(const std::string& bytes) {
+  const int fd = memfd_create("input", MFD_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  lseek(fd, 0, SEEK_SET);
+  ReadOutcome outcome = read_from_fd(fd);
+  close(fd);
+  return outcome;
+}
+
+std::string padded(const std::string& text) { return text + std::string(10 - text.size(), ' '); }
+const std::string zero_type(10, '\0');
+
+// ---------------------------------------------------------------------------
+// The first read.
+
+struct TypeCase {
+  const char* name;
+  std::string first_lines;  // everything before the number line
+  std::string type;
+};
+void PrintTo(const TypeCase& c, std::ostream* out) { *out << c.name; }
+
+class FirstRead : public testing::TestWithParam<TypeCase> {};
+
+TEST_P(FirstRead, StoresHighwayType) {
+  const TypeCase& c = GetParam();
+  const ReadOutcome outcome = read_bytes(c.first_lines + "80 4 600\n");
+  ASSERT_EQ(outcome.failure(), 0);
+  EXPECT_EQ(outcome.type(), c.type);
+  // The numbers come from the line after the one the type ended on.
+  EXPECT_EQ(outcome.grade_case.entry_speed, 80);
+  EXPECT_EQ(outcome.grade_case.grade_length, 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, FirstRead,
+    testing::Values(
+        TypeCase{"Plain", "TWO\n", padded("TWO")},
+        TypeCase{"NumbersOnTypeLineIgnored", "TWO 70 3 500\n", padded("TWO")},
+        TypeCase{"EndsAtComma", "FREEWAY,more\n", padded("FREEWAY")},
+        TypeCase{"EndsAtBlank", "FREEWAY more\n", padded("FREEWAY")},
+        TypeCase{"EndsAtTab", "MULTI\tx\n", padded("MULTI")},
+        TypeCase{"EndsAtSlash", "TWO/x\n", padded("TWO")},
+        TypeCase{"EndsAtNul", std::string("TW\0O\n", 5), padded("TW")},
+        TypeCase{"SurroundingBlanks", "   MULTI   \n", padded("MULTI")},
+        TypeCase{"Apostrophes", "'MULTI'\n", padded("MULTI")},
+        TypeCase{"QuotationMarks", "\"MULTI\"\n", padded("MULTI")},
+        TypeCase{"QuotedTrailingBlank", "'TWO '\n", padded("TWO")},
+        TypeCase{"QuotedLeadingBlank", "' TWO'\n", padded(" TWO")},
+        TypeCase{"QuotedSeparatorsAreText", "'A, B/C\"D'\n", padded("A, B/C\"D")},
+        TypeCase{"DoubledDelimiter", "'IT''S'\n", padded("IT'S")},
+        TypeCase{"DoubledOtherQuote", "\"A''B\"\"C\"\n", padded("A''B\"C")},
+        TypeCase{"QuotesInsideUnquoted", "a'b(c)\n", padded("a'b(c)")},
+        TypeCase{"LowerCaseKept", "two\n", padded("two")},
+        TypeCase{"EightLetters", "FREEWAYS\n", padded("FREEWAYS")},
+        TypeCase{"ElevenLetters", "ABCDEFGHIJK\n", "ABCDEFGHIJ"},
+        TypeCase{"ByteOrderMark", "\xEF\xBB\xBFTWO\n", padded("\xEF\xBB\xBFTWO")},
+        TypeCase{"EmptyQuoted", "''\n", padded("")},
+        TypeCase{"CommaIsNull", ",\n", zero_type},
+        TypeCase{"SlashEndsRead", "/\n", zero_type},
+        TypeCase{"EmptyAndBlankLinesBefore", "\n \t \nTWO\n", padded("TWO")},
+        TypeCase{"OverTwoLines", "'TW\nO'\n", padded("TWO")},
+        TypeCase{"DelimiterLastOnLineCloses", "'TW'\n", padded("TW")},
+        TypeCase{"OpenedLastOnLine", "'\nTWO'\n", padded("TWO")},
+        TypeCase{"RepeatedQuoted", "3*'TWO'\n", padded("TWO")},
+        TypeCase{"ZeroRepeatQuoted", "0*'TWO'\n", padded("TWO")},
+        TypeCase{"RepeatedNull", "2*\n", zero_type},
+        TypeCase{"RepeatedNullBeforeComma", "1*,TWO\n", zero_type},
+        TypeCase{"ParenthesisIsText", "(TWO)\n", padded("(TWO)")},
+        TypeCase{"TruthLetterIsText", "T\n", padded("T")},
+        TypeCase{"DigitsAreText", "2TWO\n", padded("2TWO")}));
+
+TEST(FirstRead, RepeatOfUnquotedTypeIsSyntaxError) {
+  for (const char* line : {"2*TWO\n", "1*T\n", "2*80\n", "2*3*'TWO'\n"})
+    EXPECT_EQ(read_bytes(std::string(line) + "80 4 600\n").failure(), 59) << line;
+}
+
+TEST(FirstRead, TextUpTo2049Characters) {
+  for (const bool quoted : {false, true}) {
+    const std::string longest = "ABCDEFGHIJ" + std::string(2039, 'x');
+    const auto first_line = [&](const std::string& text) {
+      return quoted ? "'" + text + "'\n" : text + "\n";
+    };
+    const ReadOutcome read = read_bytes(first_line(longest) + "80 4 600\n");
+    EXPECT_EQ(read.failure(), 0) << quoted;
+    EXPECT_EQ(read.type(), "ABCDEFGHIJ");
+    EXPECT_EQ(read_bytes(first_line(longest + "x") + "80 4 600\n").failure(), 59) << quoted;
+  }
+  // A doubled delimiter is one character of the value.
+  EXPECT_EQ(read_bytes("'" + std::string(2048, 'x') + "'''\n80 4 600\n").failure(), 0);
+  EXPECT_EQ(read_bytes("'" + std::string(2049, 'x') + "'''\n80 4 600\n").failure(), 59);
+  // Line ends inside a quoted value add nothing to its length.
+  EXPECT_EQ(read_bytes("'" + std::string(1000, 'x') + "\n" + std::string(1049, 'y') +
+                       "'\n80 4 600\n").failure(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The second read.
+
+struct NumbersCase {
+  const char* name;
+  std::string number_lines;
+  int failure;  // 0: read, then the three values
+  float entry_speed = 0, grade = 0, grade_length = 0;
+};
+void PrintTo(const NumbersCase& c, std::ostream* out) { *out << c.name; }
+
+class SecondRead : public testing::TestWithParam<NumbersCase> {};
+
+TEST_P(SecondRead, StoresNumbersOrFails) {
+  const NumbersCase& c = GetParam();
+  const ReadOutcome outcome = read_bytes("TWO\n" + c.number_lines);
+  ASSERT_EQ(outcome.failure(), c.failure);
+  EXPECT_EQ(outcome.type(), padded("TWO"));
+  // Values stored before a failure stay as they are.
+  EXPECT_EQ(outcome.grade_case.entry_speed, c.entry_speed);
+  EXPECT_EQ(outcome.grade_case.grade, c.grade);
+  EXPECT_EQ(outcome.grade_case.grade_length, c.grade_length);
+  if (c.failure != 0) {
+    EXPECT_EQ(outcome.ended->file_number, input_file_number);
+    EXPECT_EQ(outcome.ended->file_path, test_path);
+    EXPECT_FALSE(outcome.ended->system_error.has_value());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Separators, SecondRead,
+    testing::Values(
+        NumbersCase{"Blanks", "80 4 600\n", 0, 80, 4, 600},
+        NumbersCase{"Commas", "80,4,600\n", 0, 80, 4, 600},
+        NumbersCase{"BlanksAroundCommas", "80 , 4 , 600\n", 0, 80, 4, 600},
+        NumbersCase{"Tabs", "80\t4\t600\n", 0, 80, 4, 600},
+        NumbersCase{"OverLines", "80\n4\n\n600\n", 0, 80, 4, 600},
+        NumbersCase{"CommaStartsNextLine", "80\n,4,600\n", 0, 80, 4, 600},
+        NumbersCase{"CommaEndsLineCommaStartsNext", "80,\n,600\n", 0, 80, 0, 600},
+        NumbersCase{"TwoCommas", "80,,600\n", 0, 80, 0, 600},
+        NumbersCase{"CommaBlankComma", "80, ,600\n", 0, 80, 0, 600},
+        NumbersCase{"ThreeCommas", "80,,,600\n", 0, 80, 0, 0},
+        NumbersCase{"LeadingComma", ",4,600\n", 0, 0, 4, 600},
+        NumbersCase{"BlankLineThenLeadingComma", "\n  ,4,600\n", 0, 0, 4, 600},
+        NumbersCase{"SlashEnds", "80 4 / 600\n", 0, 80, 4, 0},
+        NumbersCase{"SlashAfterOne", "80 /\n", 0, 80, 0, 0},
+        NumbersCase{"SlashTouching", "80/600\n", 0, 80, 0, 0},
+        NumbersCase{"RestOfLineIgnored", "80 4 600 700 x\n1 2 3\n", 0, 80, 4, 600},
+        NumbersCase{"Semicolons", "80;4;600\n", 59},
+        NumbersCase{"TooFew", "80 4\n", 24, 80, 4},
+        NumbersCase{"NoNumberLine", "", 24},
+        NumbersCase{"BlankLinesOnly", "\n \n\t\n", 24}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Repeats, SecondRead,
+    testing::Values(
+        NumbersCase{"AllThree", "3*80\n", 0, 80, 80, 80},
+        NumbersCase{"TwoThenOne", "2*80 600\n", 0, 80, 80, 600},
+        NumbersCase{"OneThenTwo", "80,2*4.5\n", 0, 80, 4.5F, 4.5F},
+        NumbersCase{"PastTheLastVariable", "80 5*4\n", 0, 80, 4, 4},
+        NumbersCase{"HugeCount", "123456789012345678901234567890*7\n", 0, 7, 7, 7},
+        NumbersCase{"ZeroCountServesOne", "0*5 4 600\n", 0, 5, 4, 600},
+        NumbersCase{"NullsBeforeComma", "2*,600\n", 0, 0, 0, 600},
+        NumbersCase{"NullsBeforeBlank", "2* 600\n", 0, 0, 0, 600},
+        NumbersCase{"NullsAtLineEnd", "2*\n600\n", 0, 0, 0, 600},
+        NumbersCase{"ZeroNulls", "0*,4,600\n", 0, 0, 4, 600},
+        NumbersCase{"NullsThenComma", "1*,,600\n", 0, 0, 0, 600},
+        NumbersCase{"RepeatedTruth", "3*t\n", 0, -1, -1, -1},
+        NumbersCase{"RepeatedPair", "2*(5,6) 7\n", 0, 5, 5, 7},
+        NumbersCase{"RepeatedSlash", "80 2*/ 9\n", 0, 80, 0, 0},
+        NumbersCase{"RepeatOfRepeat", "2*3*5\n", 59},
+        NumbersCase{"RepeatedBadNumber", "80 2*4x\n", 59, 80},
+        NumbersCase{"RepeatedQuoted", "2*'4' 600\n", 64}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SecondRead,
+    testing::Values(
+        NumbersCase{"Exponents", "8E1 4.0 6.0D2\n", 0, 80, 4, 600},
+        NumbersCase{"PeriodsAndSignExponent", "80. .4E1 6+2\n", 0, 80, 4, 600},
+        NumbersCase{"Negative", "80 -4 600\n", 0, 80, -4, 600},
+        NumbersCase{"Four", "80 four 600\n", 0, 80, 0, 600},
+        NumbersCase{"SmallT", "80 t 600\n", 0, 80, -1, 600},
+        NumbersCase{"Ten", "80 ten 600\n", 0, 80, -1, 600},
+        NumbersCase{"PeriodTruth", "80 .TRUE. .f\n", 0, 80, -1, 0},
+        NumbersCase{"TruthWithAsterisk", "80 T*x 600\n", 0, 80, -1, 600},
+        NumbersCase{"TruthBeforeParenthesis", "80 T) 600\n", 59, 80, -1},
+        NumbersCase{"Pair", "(80,1) 4 600\n", 0, 80, 4, 600},
+        NumbersCase{"PairWithBlanks", "( 80 , -1.5E2 ),4,600\n", 0, 80, 4, 600},
+        NumbersCase{"PairLast", "80 4 (600,0)\n", 0, 80, 4, 600},
+        NumbersCase{"PairSecondNotDigit", "(80,.5) 4 600\n", 59},
+        NumbersCase{"PairSecondBad", "(80,5x) 4 600\n", 59},
+        NumbersCase{"PairSecondTooLarge", "(80,1E39) 4 600\n", 64},
+        NumbersCase{"PairNoComma", "(80 1) 4 600\n", 59},
+        NumbersCase{"PairUnclosed", "(80,1 4 600\n", 59},
+        NumbersCase{"PairOverLines", "(80,\n1) 4 600\n", 59},
+        NumbersCase{"PairFollowedByText", "(80,1)x 4 600\n", 59},
+        NumbersCase{"ClosingParenthesis", "80 ) 600\n", 59, 80},
+        NumbersCase{"TrailingLetter", "80 4 600x\n", 59, 80, 4},
+        NumbersCase{"Word", "80 4 six\n", 59, 80, 4},
+        NumbersCase{"AsteriskAfterNumber", "80 4.0*2 600\n", 59, 80, 4},
+        NumbersCase{"TooLarge", "80 4 1E39\n", 64, 80, 4},
+        NumbersCase{"LeftOver", "80 1E2.5 600\n", 64, 80},
+        NumbersCase{"Quoted", "'80' 4 600\n", 64},
+        NumbersCase{"QuotedOverLines", "\"8\n0\" 4 600\n", 64},
+        NumbersCase{"QuotedUnterminated", "80 '4 600\n", 24, 80},
+        NumbersCase{"QuotedTooLong", "'" + std::string(2050, '8') + "' 4 600\n", 59}));
+
+// ---------------------------------------------------------------------------
+// Lines.
+
+TEST(Lines, LineEndsGiveTheSameValues) {
+  for (const char* file : {"TWO\n80 4 600\n", "TWO\r\n80 4 600\r\n", "TWO\n80 4 600",
+                           "TWO\r\n80 4 600", "\r\nTWO\r\n\r\n80\r\n4 600\r\n\r\n"}) {
+    const ReadOutcome read = read_bytes(file);
+    ASSERT_EQ(read.failure(), 0) << file;
+    EXPECT_EQ(read.type(), padded("TWO"));
+    EXPECT_EQ(read.grade_case.grade_length, 600);
+  }
+}
+
+TEST(Lines, OnlyOneCarriageReturnBelongsToTheLineEnd) {
+  EXPECT_EQ(read_bytes("TWO\r\n80 4 600\r\r\n").failure(), 59);
+  // A carriage return without a line feed is an ordinary character.
+  EXPECT_EQ(read_bytes("TWO\r\n80 4 600\r").failure(), 59);
+  EXPECT_EQ(read_bytes("TWO\r80 4 600\n").type(), padded("TWO\r80"));
+}
+
+TEST(Lines, ControlZLineEndsTheFile) {
+  EXPECT_EQ(read_bytes("TWO\n\x1A\n80 4 600\n").failure(), 24);
+  EXPECT_EQ(read_bytes("\x1A\r\nTWO\n80 4 600\n").failure(), 24);
+  EXPECT_EQ(read_bytes("TWO\n80 4\n\x1A\n600\n").failure(), 24);
+  EXPECT_EQ(read_bytes("'TW\n\x1A\nO'\n80 4 600\n").failure(), 24);
+  EXPECT_EQ(read_bytes("TWO\n80 4 600\n\x1A\n").failure(), 0);
+  // Only a line of that byte alone: elsewhere it is a character.
+  EXPECT_EQ(read_bytes("\x1A\x1A\n80 4 600\n").type(), padded("\x1A\x1A"));
+  EXPECT_EQ(read_bytes("TWO\n80 4 600\x1A\n").failure(), 59);
+}
+
+TEST(Lines, EmptyFileIsEndOfFile) {
+  EXPECT_EQ(read_bytes("").failure(), 24);
+  EXPECT_EQ(read_bytes("\n\n  \n").failure(), 24);
+  EXPECT_EQ(read_bytes("TWO").failure(), 24);
+  EXPECT_EQ(read_bytes("'TWO").failure(), 24);
+}
+
+TEST(Lines, NoLengthLimit) {
+  // Past the first buffer, past several doublings, and across a buffer
+  // boundary between lines.
+  for (const std::size_t blanks : {8191u, 8192u, 8193u, 70000u, 300000u}) {
+    const std::string filler(blanks, ' ');
+    const ReadOutcome read =
+        read_bytes(filler + "MULTI" + filler + "x\n" + filler + "80" + filler + "4\n" +
+                   std::string(blanks, '\n') + "600" + filler + "\n");
+    ASSERT_EQ(read.failure(), 0) << blanks;
+    EXPECT_EQ(read.type(), padded("MULTI"));
+    EXPECT_EQ(read.grade_case.entry_speed, 80);
+    EXPECT_EQ(read.grade_case.grade, 4);
+    EXPECT_EQ(read.grade_case.grade_length, 600);
+  }
+}
+
+TEST(Lines, ReadRefusedPassesSystemError) {
+  const int directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  const ReadOutcome read = read_from_fd(directory);
+  close(directory);
+  ASSERT_TRUE(read.ended.has_value());
+  EXPECT_EQ(read.ended->number, ErrorNumber::read_error);
+  EXPECT_EQ(read.ended->file_number, input_file_number);
+  EXPECT_EQ(read.ended->file_path, test_path);
+  EXPECT_EQ(read.ended->system_error, EISDIR);
+}
+
+}  // namespace
