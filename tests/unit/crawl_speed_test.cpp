@@ -2,9 +2,6 @@
 // speed per kind, and the lines and ending of the crawl check.
 #include "model/crawl_speed.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -13,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_report.h"
 #include "run_ended.h"
 
 namespace {
@@ -115,33 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
         CrawlFailureCase{"MultilaneNaN", HighwayKind::multilane, nan, MathKind::domain},
         CrawlFailureCase{"FreewayNaN", HighwayKind::freeway, nan, MathKind::domain}),
     [](const testing::TestParamInfo<CrawlFailureCase>& row) { return row.param.name; });
-
-// A report written to an anonymous in-memory file, read back as its lines.
-class CapturedReport {
- public:
-  CapturedReport() {
-    writer.file.fd = memfd_create("report", 0);
-    writer.file.file_number = result_file_number;
-    writer.file.path = "report";
-    writer.file.regular = true;
-  }
-  ~CapturedReport() { close(writer.file.fd); }
-  CapturedReport(const CapturedReport&) = delete;
-  CapturedReport& operator=(const CapturedReport&) = delete;
-
-  std::vector<std::string> lines() const {
-    std::string bytes(4096, '\0');
-    const ssize_t size = pread(writer.file.fd, bytes.data(), bytes.size(), 0);
-    bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-    std::vector<std::string> result;
-    for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos;
-         start = end + 2)
-      result.push_back(bytes.substr(start, end - start));
-    return result;
-  }
-
-  ReportWriter writer;
-};
 
 struct MarginCase {
   const char* name;

@@ -2,9 +2,6 @@
 // last stage writes, on the published figures.
 #include "model/critical_length.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "model/speed_curve.h"
+#include "captured_report.h"
 #include "run_ended.h"
 
 namespace {
@@ -70,33 +68,6 @@ TEST(CurvePositionFailure, NaNRatioEndsTheRunInTheLogarithm) {
     EXPECT_EQ(ended.math_kind, MathKind::domain);
   }
 }
-
-// A report written to an anonymous in-memory file, read back as its lines.
-class CapturedReport {
- public:
-  CapturedReport() {
-    writer.file.fd = memfd_create("report", 0);
-    writer.file.file_number = result_file_number;
-    writer.file.path = "report";
-    writer.file.regular = true;
-  }
-  ~CapturedReport() { close(writer.file.fd); }
-  CapturedReport(const CapturedReport&) = delete;
-  CapturedReport& operator=(const CapturedReport&) = delete;
-
-  std::vector<std::string> lines() const {
-    std::string bytes(4096, '\0');
-    const ssize_t size = pread(writer.file.fd, bytes.data(), bytes.size(), 0);
-    bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-    std::vector<std::string> result;
-    for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos;
-         start = end + 2)
-      result.push_back(bytes.substr(start, end - start));
-    return result;
-  }
-
-  ReportWriter writer;
-};
 
 // The lines of the stage for a case; the stage always ends the run normally.
 std::vector<std::string> stage_lines(HighwayKind kind, float entry_speed,

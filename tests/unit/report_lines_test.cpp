@@ -2,14 +2,13 @@
 // free-form texts, and the report of the worked TWO / 80 / 4 / 600 case.
 #include "report/report_writer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "captured_report.h"
 
 namespace {
 
@@ -103,46 +102,9 @@ TEST(ReportLines, FreeFormTextsAreTheStoredOnes) {
   }
 }
 
-// A scratch regular file connected the way the result file is.
-class ScratchReport {
- public:
-  ScratchReport() {
-    char name[] = "/tmp/gradecheck_report_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) std::abort();
-    path_ = name;
-    writer_.file.fd = fd;
-    writer_.file.file_number = 6;
-    writer_.file.path = path_;
-    writer_.file.regular = true;
-  }
-  ~ScratchReport() {
-    close(writer_.file.fd);
-    unlink(path_.c_str());
-  }
-  ScratchReport(const ScratchReport&) = delete;
-  ScratchReport& operator=(const ScratchReport&) = delete;
-
-  ReportWriter& writer() { return writer_; }
-
-  std::string content() const {
-    std::string text;
-    const int fd = open(path_.c_str(), O_RDONLY);
-    char buffer[512];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-      text.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-    return text;
-  }
-
- private:
-  std::string path_;
-  ReportWriter writer_;
-};
-
 TEST(ReportLines, WorkedCaseLeavesTheReportOfSevenLines) {
-  ScratchReport report;
-  ReportWriter& writer = report.writer();
+  CapturedReport report;
+  ReportWriter& writer = report.writer;
   const float crawl_speed = 55.539764f;
   const float critical_length = 137.99051f;
   write_line(writer, ReportLine::entry_echo, 80);
@@ -163,10 +125,10 @@ TEST(ReportLines, WorkedCaseLeavesTheReportOfSevenLines) {
 }
 
 TEST(ReportLines, FreeFormLinesStartWithOneBlankMore) {
-  ScratchReport report;
-  write_text(report.writer(), margin_text);
-  write_text(report.writer(), r2_negative_text);
-  write_text(report.writer(), level_text);
+  CapturedReport report;
+  write_text(report.writer, margin_text);
+  write_text(report.writer, r2_negative_text);
+  write_text(report.writer, level_text);
   EXPECT_EQ(report.content(),
             "     Entry Speed minus Crawl speed < 5 km/h \r\n"
             " R2 is negative, no solution\r\n"
