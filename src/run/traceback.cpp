@@ -46,6 +46,16 @@ std::string routine_name(const char* mangled) {
   char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
   std::string name = status == 0 && demangled != nullptr ? demangled : mangled;
   std::free(demangled);
+  // Qualifiers of a member function follow its parameter list.
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (std::string_view qualifier : {" const", " volatile", " &&", " &"}) {
+      if (name.ends_with(qualifier)) {
+        name.resize(name.size() - qualifier.size());
+        trimmed = true;
+      }
+    }
+  }
   if (!name.empty() && name.back() == ')') {
     int depth = 0;
     for (std::size_t i = name.size(); i-- > 0;) {

@@ -46,6 +46,7 @@ std::string message_of(int number) {
     case 42: return "no such device";
     case 43: return "file name specification error";
     case 47: return "write to READONLY file";
+    case 59: return "list-directed I/O syntax error";
   }
   return "?";
 }
@@ -110,6 +111,12 @@ void expect_severe(const RunOutcome& outcome, const Expected& expected) {
     // Demangled and without parameter lists.
     EXPECT_EQ(routines.front(), "fail_run") << text;
     EXPECT_NE(std::find(routines.begin(), routines.end(), "main"), routines.end()) << text;
+    for (std::string routine : routines) {
+      for (std::size_t at; (at = routine.find("(anonymous namespace)")) != std::string::npos;)
+        routine.erase(at, 21);
+      EXPECT_EQ(routine.find('('), std::string::npos) << "parameter list in " << routine;
+      EXPECT_FALSE(routine.ends_with(" const")) << routine;
+    }
   }
 }
 
@@ -285,6 +292,16 @@ TEST(RunFaults, FailedReadLeavesAnEarlierReportUntouched) {
   ASSERT_TRUE(std::filesystem::is_regular_file(dir.file("input.txt")));
   expect_input_unchanged(dir, "");
   EXPECT_EQ(dir.read("result.txt"), hundred_line_report());
+}
+
+TEST(RunFaults, TracebackNamesMemberFunctionsWithoutTheirParameters) {
+  ScratchDir dir;
+  const std::string bad_case = "TWO\n80 4 6x\n";  // reached through member functions
+  dir.write("input.txt", bad_case);
+  const RunOutcome outcome = run_gradecheck(dir.path());
+  expect_severe(outcome, {59, 5, dir.file("input.txt"), std::nullopt});
+  EXPECT_NE(outcome.standard_error.find(" ListRead::"), std::string::npos);
+  expect_input_unchanged(dir, bad_case);
 }
 
 TEST(RunFaults, FullDeviceRefusesTheFirstLine) {
