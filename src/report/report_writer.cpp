@@ -74,6 +74,15 @@ void write_report_line(ReportWriter& writer, std::string line) {
       else if (errno != EINTR)
         error = errno;
     }
+    // A full disk can take part of a line before it refuses the rest: take
+    // that part back, so the file holds whole lines only.
+    if (error != 0 && rest.size() < line.size() && file.regular) {
+      const off_t end = lseek(file.fd, 0, SEEK_CUR);
+      const auto taken = static_cast<off_t>(line.size() - rest.size());
+      if (end >= taken && ftruncate(file.fd, end - taken) != 0) {
+        // Nothing more can be done; the write failure is reported below.
+      }
+    }
     // Only a regular file has a length to cut; a device or pipe holds no
     // earlier report.
     if (error == 0 && writer.cut_pending && file.regular) {

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs each libFuzzer target of a fuzz build for a bounded time, on a corpus
+# that grows between runs (kept in the build folder) plus the seeds here and
+# the end-to-end input fixtures.
+# Findings land in <build>/fuzz-findings; the script fails when there is one.
+#
+#   cmake --workflow --preset fuzz
+#   tests/fuzz/run_fuzz.sh 30                # CI: 30 s per target
+#   tests/fuzz/run_fuzz.sh 1800 build/fuzz   # a long run
+set -euo pipefail
+seconds="${1:-30}"
+build="${2:-build/fuzz}"
+here="$(cd "$(dirname "$0")" && pwd)"
+fixtures="${here}/../e2e/fixtures/input"
+seeds=("${here}/seeds")
+if [[ -d "${fixtures}" ]]; then seeds+=("${fixtures}"); fi
+mkdir -p "${build}/fuzz-findings"
+for target in input_reader whole_case; do
+  corpus="${build}/fuzz-corpus/${target}"
+  mkdir -p "${corpus}"
+  echo "== fuzz_${target}: ${seconds} s"
+  # Lines longer than the reader's first 8192-byte buffer need room to grow.
+  "${build}/tests/fuzz/fuzz_${target}" -max_total_time="${seconds}" -max_len=20000 \
+    -timeout=10 -rss_limit_mb=2048 -dict="${here}/input.dict" -print_final_stats=1 \
+    -artifact_prefix="${build}/fuzz-findings/${target}-" "${corpus}" "${seeds[@]}"
+done
