@@ -155,11 +155,13 @@ void close_connected_files() {
     file.fd = -1;
     // Linux releases the descriptor even when close reports EINTR.
     if (close(fd) == 0 || errno == EINTR || failed_number != 0) continue;
-    // Data the system could not store after all: the last output is lost.
-    if (errno == ENOSPC || errno == EDQUOT || errno == EIO)
-      failure = ErrorNumber::write_error;
     failed_number = &file == &registered_files[0] ? input_file_number
                                                   : result_file_number;
+    // Report lines the system could not store after all: the last output is
+    // lost. The input file is never written, so its close can only fail.
+    if (failed_number == result_file_number &&
+        (errno == ENOSPC || errno == EDQUOT || errno == EIO))
+      failure = ErrorNumber::write_error;
     failed_path = file.path;
   }
   if (failed_number == 0) return;

@@ -94,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"close:1:EBADF:result", 28, 6, 0, Kept::lines, 7},
         FaultCase{"close:1:ENOSPC:result", 38, 6, 0, Kept::lines, 7},
         FaultCase{"close:1:EIO:result", 38, 6, 0, Kept::lines, 7},
+        // The input file is never written: its close can only be a close error.
+        FaultCase{"close:1:EIO:input", 28, 5, 0, Kept::lines, 7},
         // Refused opens the system will not produce on demand.
         FaultCase{"open:1:EBUSY:input", 30, 5, EBUSY, Kept::no_file, 0, false},
         FaultCase{"open:1:ETXTBSY:result", 30, 6, ETXTBSY, Kept::earlier},
