@@ -5,6 +5,7 @@
 #include <backtrace.h>
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -121,6 +122,25 @@ std::string frame_line(const Frame& frame) {
 }
 
 }  // namespace
+
+// libbacktrace walks the loaded modules through this name (renamed in its
+// archive at build time) to read each one's debug information. Only the
+// program itself is passed on: a shared library's debug information may be
+// large and compressed, and its frames are named from dladdr instead.
+extern "C" int traceback_dl_iterate_phdr(
+    int (*callback)(dl_phdr_info*, std::size_t, void*), void* data) {
+  struct Filter {
+    int (*callback)(dl_phdr_info*, std::size_t, void*);
+    void* data;
+  } filter{callback, data};
+  return dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t size, void* passed) {
+        const auto* own = static_cast<const Filter*>(passed);
+        const bool program = info->dlpi_name == nullptr || *info->dlpi_name == '\0';
+        return program ? own->callback(info, size, own->data) : 0;
+      },
+      &filter);
+}
 
 std::string traceback_listing() {
   Walk walk;
