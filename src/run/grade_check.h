@@ -1,0 +1,15 @@
+// One case from reading to verdict: the steps of a run once both files are
+// connected. Each stage writes its own report lines as soon as its values
+// are known, so a run that ends early leaves a report whose last line says
+// why.
+#ifndef GRADECHECK_RUN_GRADE_CHECK_H_
+#define GRADECHECK_RUN_GRADE_CHECK_H_
+
+#include "input/input_reader.h"
+#include "report/report_writer.h"
+
+// Reads the case, writes the three echo lines and runs the crawl, curve and
+// critical-length stages in order. Always ends the run.
+[[noreturn]] void check_grade_case(InputReader& input, ReportWriter& report);
+
+#endif  // GRADECHECK_RUN_GRADE_CHECK_H_
