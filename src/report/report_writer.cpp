@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "report/format_fixed.h"
@@ -56,6 +57,15 @@ LineLayout layout_of(ReportLine line) {
   return {};
 }
 
+// Sets the file's length to its current position less `back` bytes; the
+// errno of a refusal, else 0.
+int cut_behind(int fd, std::size_t back) {
+  const off_t end = lseek(fd, 0, SEEK_CUR);
+  if (end < 0) return errno;
+  const off_t length = end - static_cast<off_t>(std::min<std::size_t>(back, end));
+  return ftruncate(fd, length) == 0 ? 0 : errno;
+}
+
 void write_report_line(ReportWriter& writer, std::string line) {
   const ConnectedFile& file = writer.file;
   if (file.read_only)
@@ -74,21 +84,16 @@ void write_report_line(ReportWriter& writer, std::string line) {
       else if (errno != EINTR)
         error = errno;
     }
-    // A full disk can take part of a line before it refuses the rest: take
-    // that part back, so the file holds whole lines only.
-    if (error != 0 && rest.size() < line.size() && file.regular) {
-      const off_t end = lseek(file.fd, 0, SEEK_CUR);
-      const auto taken = static_cast<off_t>(line.size() - rest.size());
-      if (end >= taken && ftruncate(file.fd, end - taken) != 0) {
-        // Nothing more can be done; the write failure is reported below.
-      }
-    }
-    // Only a regular file has a length to cut; a device or pipe holds no
-    // earlier report.
-    if (error == 0 && writer.cut_pending && file.regular) {
-      const off_t end = lseek(file.fd, 0, SEEK_CUR);
-      if (end < 0 || ftruncate(file.fd, end) != 0) error = errno;
-    }
+    const std::size_t taken = line.size() - rest.size();
+    // A full disk can take part of a line before it refuses the rest: that
+    // part is cut off again, so the file holds whole lines only. The write
+    // failure is what gets reported, whatever the cut does.
+    if (error != 0 && taken > 0 && file.regular) cut_behind(file.fd, taken);
+    // The first line cuts off whatever an earlier run left behind it. Only
+    // a regular file has a length to cut; a device or pipe holds no earlier
+    // report.
+    if (error == 0 && writer.cut_pending && file.regular)
+      error = cut_behind(file.fd, 0);
     writer.cut_pending = false;
   }
   if (error != 0)
