@@ -37,8 +37,30 @@ std::string read_whole(const std::string& path) {
   return bytes.str();
 }
 
-[[noreturn]] void exec_in_child(const std::string& directory, const RunOptions& options,
-                                const std::string& capture_dir) {
+// The build tree may sit where only root can reach it (a home folder, say):
+// a run that drops root gets a copy of the binary in a folder open to all,
+// made once per test process.
+struct ReachableCopy {
+  ReachableCopy() : folder(make_temp_dir()), path(folder + "/gradecheck") {
+    chmod(folder.c_str(), 0755);
+    std::filesystem::copy_file(gradecheck_binary(), path);
+    chmod(path.c_str(), 0755);
+  }
+  ~ReachableCopy() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  std::string folder;
+  std::string path;
+};
+
+std::string binary_reachable_by_anyone() {
+  static const ReachableCopy copy;
+  return copy.path;
+}
+
+[[noreturn]] void exec_in_child(const std::string& binary, const std::string& directory,
+                                const RunOptions& options, const std::string& capture_dir) {
   const int null_in = open("/dev/null", O_RDONLY);
   const int out = open((capture_dir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   const int err = open((capture_dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -75,7 +97,6 @@ std::string read_whole(const std::string& path) {
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  const std::string binary = gradecheck_binary();
   char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
   execve(binary.c_str(), argv, envp.data());
   _exit(254);
@@ -110,9 +131,12 @@ std::string gradecheck_binary() { return GRADECHECK_BINARY; }
 
 RunningGradecheck::RunningGradecheck(const std::string& directory, const RunOptions& options)
     : capture_dir_(make_temp_dir()) {
+  const std::string binary = options.as_unprivileged_user && geteuid() == 0
+                                 ? binary_reachable_by_anyone()
+                                 : gradecheck_binary();
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) exec_in_child(directory, options, capture_dir_);
+  if (pid_ == 0) exec_in_child(binary, directory, options, capture_dir_);
 }
 
 RunningGradecheck::~RunningGradecheck() {
