@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "folder_of_length.h"
 #include "gradecheck_run.h"
 
 namespace {
@@ -352,20 +353,6 @@ TEST(RunFaults, ReadOnlyResultFileIsRefusedAtTheFirstLineAndKept) {
   }
 }
 
-// A folder under `dir` whose own path is exactly `length` characters.
-std::string folder_of_length(const ScratchDir& dir, std::size_t length) {
-  std::string path = dir.path();
-  while (path.size() < length) {
-    const std::size_t room = length - path.size();  // slash included
-    std::size_t component = room - 1;
-    if (component > 200) component = room - 201 >= 2 ? 200 : 150;
-    path += '/';
-    path += std::string(component, 'd');
-  }
-  std::filesystem::create_directories(path);
-  return path;
-}
-
 struct LongFolderCase {
   std::size_t folder_length;
   bool result_is_directory;  // else the input file is missing
@@ -381,7 +368,7 @@ TEST(RunFaults, PathsLongerThan256CharactersAreShownAsThePlainName) {
   for (const LongFolderCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.folder_length) + (c.result_is_directory ? " result" : " input"));
     ScratchDir dir;
-    const std::string folder = folder_of_length(dir, c.folder_length);
+    const std::string folder = make_folder_of_length(dir.path(), c.folder_length);
     ASSERT_EQ(folder.size(), c.folder_length);
     if (c.result_is_directory) {
       ASSERT_EQ(mkdir((folder + "/result.txt").c_str(), 0777), 0);

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "folder_of_length.h"
+
 namespace {
 
 struct FailureRow {
@@ -65,19 +67,7 @@ class DirectoryOfLength {
     std::string pattern = "/tmp/gradecheck-unit-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
-    std::string path = root_;
-    // Components of at most 200 characters (a file system limits each to
-    // 255), the last one filling up to the exact length.
-    while (path.size() < length) {
-      const std::size_t room = length - path.size();  // slash included
-      std::size_t component = room - 1;
-      // Never leave room for a lone slash.
-      if (component > 200) component = room - 201 >= 2 ? 200 : 150;
-      path += '/';
-      path += std::string(component, 'd');
-    }
-    if (path.size() != length) throw std::runtime_error("cannot build the path");
-    std::filesystem::create_directories(path);
+    const std::string path = make_folder_of_length(root_, length);
     std::filesystem::current_path(path);
     path_ = path;
   }
