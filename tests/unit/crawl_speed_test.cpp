@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "captured_report.h"
+#include "expect_math_failure.h"
 #include "run_ended.h"
 
 namespace {
@@ -94,14 +95,7 @@ class CrawlSpeedFailure : public testing::TestWithParam<CrawlFailureCase> {};
 
 TEST_P(CrawlSpeedFailure, EndsTheRunInTheExponential) {
   const CrawlFailureCase& c = GetParam();
-  try {
-    crawl_speed_for(c.kind, c.grade);
-    FAIL() << "the run went on";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.how, RunEnded::How::math);
-    EXPECT_EQ(ended.function_name, "exp");
-    EXPECT_EQ(ended.math_kind, c.expected);
-  }
+  expect_math_failure([&] { crawl_speed_for(c.kind, c.grade); }, "exp", c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

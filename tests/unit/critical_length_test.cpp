@@ -13,6 +13,7 @@
 
 #include "model/speed_curve.h"
 #include "captured_report.h"
+#include "expect_math_failure.h"
 #include "run_ended.h"
 
 namespace {
@@ -59,14 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CurvePositionFailure, NaNRatioEndsTheRunInTheLogarithm) {
   // 0 / 0: the all-zero curve of an unrecognised type at speed zero.
-  try {
-    curve_position(SpeedCurve{}, 0);
-    FAIL() << "the run went on";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.how, RunEnded::How::math);
-    EXPECT_EQ(ended.function_name, "log");
-    EXPECT_EQ(ended.math_kind, MathKind::domain);
-  }
+  expect_math_failure([] { curve_position(SpeedCurve{}, 0); }, "log", MathKind::domain);
 }
 
 // The lines of the stage for a case; the stage always ends the run normally.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "expect_math_failure.h"
 #include "run_ended.h"
 
 namespace {
@@ -28,14 +29,7 @@ class ModelMathFailure : public testing::TestWithParam<MathFailureCase> {};
 TEST_P(ModelMathFailure, EndsTheRunWithItsKind) {
   const MathFailureCase& c = GetParam();
   set_numeric_environment();
-  try {
-    c.function(c.argument);
-    FAIL() << "the run went on";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.how, RunEnded::How::math);
-    EXPECT_EQ(ended.function_name, c.function_name);
-    EXPECT_EQ(ended.math_kind, c.kind);
-  }
+  expect_math_failure([&] { c.function(c.argument); }, c.function_name, c.kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/fitted_piece.h"
+#include "expect_math_failure.h"
 #include "run_ended.h"
 
 namespace {
@@ -181,14 +182,7 @@ class SpeedCurveFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(SpeedCurveFailure, EndsTheRunInTheExponential) {
   const FailureCase& c = GetParam();
-  try {
-    speed_curve_for(c.kind, c.grade);
-    FAIL() << "the run went on";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.how, RunEnded::How::math);
-    EXPECT_EQ(ended.function_name, "exp");
-    EXPECT_EQ(ended.math_kind, c.expected);
-  }
+  expect_math_failure([&] { speed_curve_for(c.kind, c.grade); }, "exp", c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
