@@ -5,6 +5,7 @@
 // "r*" repeats a value or a null r times.
 #include "input/input_reader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +21,9 @@
 
 namespace {
 
-constexpr std::size_t initial_line_buffer = 8192;
+// Big enough that a file of many lines costs few reads, small enough to
+// stay out of the way of a run's memory.
+constexpr std::size_t initial_line_buffer = 64 * 1024;
 // A text value has at most this many characters (a 2050-byte buffer with
 // its terminator).
 constexpr std::size_t max_text_length = 2049;
@@ -32,6 +35,33 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_quote(char c) { return c == '\'' || c == '"'; }
 bool is_truth_letter(char c) {
   return c == 'T' || c == 't' || c == 'F' || c == 'f';
+}
+
+// How many bytes from `bytes` on can only belong to lines of blanks:
+// blanks, line feeds, and carriage returns right before a line feed. A
+// carriage return in the last byte stops the count, since what follows it
+// is not known yet. Sixteen bytes are looked at in one step, because files
+// padded with millions of empty lines are read as fast as they can be
+// copied.
+std::size_t blank_run(const char* bytes, std::size_t size) {
+  using Block = unsigned char __attribute__((vector_size(16)));
+  std::size_t count = 0;
+  for (; count + sizeof(Block) < size; count += sizeof(Block)) {
+    Block here, next;
+    std::memcpy(&here, bytes + count, sizeof here);
+    std::memcpy(&next, bytes + count + 1, sizeof next);
+    const auto blank = (here == ' ') | (here == '\t') | (here == '\n') |
+                       ((here == '\r') & (next == '\n'));
+    std::uint64_t halves[2];
+    std::memcpy(halves, &blank, sizeof halves);
+    if ((halves[0] & halves[1]) != ~std::uint64_t{0}) break;
+  }
+  for (; count < size; ++count) {
+    const char c = bytes[count];
+    const bool line_end_cr = c == '\r' && count + 1 < size && bytes[count + 1] == '\n';
+    if (!is_blank(c) && c != '\n' && !line_end_cr) break;
+  }
+  return count;
 }
 
 }  // namespace
@@ -68,8 +98,12 @@ void InputReader::grow_line_buffer() {
 
 void InputReader::read_more() {
   for (;;) {
+    // A pipe or terminal may keep a read waiting: a console event must be
+    // able to end the run meanwhile.
+    if (!file_.regular) wait_until_ready(file_.fd, POLLIN);
     const ssize_t got =
         read(file_.fd, buffer_.get() + filled_, capacity_ - filled_);
+    take_console_event();
     if (got > 0) {
       filled_ += static_cast<std::size_t>(got);
       return;
@@ -81,6 +115,38 @@ void InputReader::read_more() {
     if (errno != EINTR) {
       fail_run(ErrorNumber::read_error, input_file_number, file_.path, errno);
     }
+  }
+}
+
+void InputReader::drop_taken() {
+  std::memmove(buffer_.get(), buffer_.get() + unread_, filled_ - unread_);
+  filled_ -= unread_;
+  unread_ = 0;
+  line_begin_ = 0;
+  line_end_ = 0;
+}
+
+void InputReader::skip_blank_lines() {
+  if (no_more_lines_) return;
+  // Bytes from unread_ to here are known to belong to lines of blanks, and
+  // hold no line feed.
+  std::size_t checked = unread_;
+  for (;;) {
+    const std::size_t blank_end =
+        checked + blank_run(buffer_.get() + checked, filled_ - checked);
+    // Only whole lines are passed over: up to the run's last line feed.
+    if (blank_end > checked) {
+      const void* feed =
+          memrchr(buffer_.get() + checked, '\n', blank_end - checked);
+      if (feed != nullptr)
+        unread_ = static_cast<std::size_t>(static_cast<const char*>(feed) -
+                                           buffer_.get()) + 1;
+    }
+    if (blank_end < filled_ || file_ended_) return;
+    checked = blank_end - unread_;
+    drop_taken();
+    if (filled_ == capacity_) grow_line_buffer();
+    read_more();
   }
 }
 
@@ -114,10 +180,9 @@ bool InputReader::next_line() {
     }
     // More bytes are needed: the lines already taken make room first.
     if (line_begin_ > 0) {
-      std::memmove(buffer_.get(), buffer_.get() + line_begin_, filled_ - line_begin_);
-      filled_ -= line_begin_;
       searched -= line_begin_;
-      line_begin_ = 0;
+      unread_ = line_begin_;
+      drop_taken();
     }
     if (filled_ == capacity_) grow_line_buffer();
     read_more();
@@ -185,6 +250,7 @@ void ListRead::skip_to_value() {
   for (;;) {
     while (!at_line_end() && is_blank(peek())) ++pos_;
     if (!at_line_end()) return;
+    reader_.skip_blank_lines();
     take_line();
   }
 }

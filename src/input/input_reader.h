@@ -35,8 +35,14 @@ class InputReader {
   // holds no further line, or when a control-Z line ends it.
   bool next_line();
   std::string_view current_line() const;
+  // Passes over the lines of blanks that follow the current line, all at
+  // once, so the next line made current is the first that holds anything
+  // else, or the file's last. The current line must be used up: its bytes
+  // may move.
+  void skip_blank_lines();
 
   void read_more();           // appends what the file gives; notes its end
+  void drop_taken();          // forgets the bytes before unread_
   void grow_line_buffer();    // doubles the buffer, or ends the run
   [[noreturn]] void fail(ErrorNumber number) const;
 

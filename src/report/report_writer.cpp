@@ -3,6 +3,7 @@
 // earlier report survives until this run has something to say.
 #include "report/report_writer.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,6 +77,10 @@ void write_report_line(ReportWriter& writer, std::string line) {
     WriteSection section;
     std::string_view rest = line;
     while (!rest.empty() && error == 0) {
+      // Waiting on a pipe or terminal is a point where a console event may
+      // end the run, but only while none of the line has gone out.
+      if (!file.regular && rest.size() == line.size())
+        wait_until_ready(file.fd, POLLOUT);
       const ssize_t written = write(file.fd, rest.data(), rest.size());
       if (written > 0)
         rest.remove_prefix(static_cast<std::size_t>(written));

@@ -57,7 +57,9 @@ namespace {
 int open_retrying_interrupts(const char* path, int flags) {
   int fd;
   do {
-    fd = open(path, flags | O_CLOEXEC, 0666);
+    // A pipe opened for reading waits for a writer, a terminal line may
+    // wait for its carrier: a console event must be able to end the run.
+    fd = open_letting_events_in(path, flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }

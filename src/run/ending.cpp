@@ -1,22 +1,24 @@
 // The endings of a run. The closing happens at most once per process: the
-// first ending to claim it writes its diagnostics, closes the files and ends
-// the process; any ending that comes later waits for that to happen.
+// first ending writes its diagnostics, closes the files and ends the process.
 //
-// Console events arrive as signals. They are blocked in the main thread and
-// taken by sigwait on a thread of their own, so their ending is ordinary code
-// that only has to keep out of a write in progress (WriteSection).
+// Console events arrive as signals. They stay blocked for the whole run and
+// are taken at the points where ending the run cannot cut a line: before and
+// after each report line, after each read, and while waiting on a file that
+// is not ready. So their ending is ordinary code on the run's one thread,
+// and the process needs no thread of its own for them, which would cost a
+// fifth of a typical run's time.
 #include "run/ending.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <setjmp.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "run/traceback.h"
 
@@ -31,10 +33,21 @@ struct RegisteredFile {
 };
 RegisteredFile registered_files[2];  // input, result
 
-std::atomic<bool> closing_claimed{false};
-// Held by a write in progress and by the closing. Recursive so that an ending
-// reached inside a write section of the same thread cannot deadlock.
-std::recursive_mutex file_activity;
+// Set by the first ending; console events that arrive after it are left
+// alone, so the first ending's diagnostic and status stand.
+bool closing_claimed = false;
+
+// The console events the run takes, and the signal mask to wait on a file
+// with, which lets them in.
+sigset_t taken_events;
+sigset_t waiting_mask;
+// A console event let in while waiting on a file: its signal number.
+volatile sig_atomic_t arrived_event = 0;
+// While an open waits with the events let in, one that arrives jumps back
+// out of it: between letting them in and the wait itself there is no
+// point at which an arrival could be noticed otherwise.
+sigjmp_buf open_interrupted;
+volatile sig_atomic_t open_waiting = 0;
 
 RegisteredFile& slot_for(int file_number) {
   return registered_files[file_number == input_file_number ? 0 : 1];
@@ -135,17 +148,11 @@ void write_severe_diagnostic(ErrorNumber number, int file_number,
   end_process(0xC0000000u + static_cast<unsigned>(number));
 }
 
-// Claims the closing for the calling ending. When another ending already
-// holds it, that ending is about to end the process: wait for it.
-void claim_closing() {
-  if (!closing_claimed.exchange(true)) return;
-  for (;;) pause();
-}
+void claim_closing() { closing_claimed = true; }
 
 // Closes every connected file once. A file that cannot be closed is
 // reported after all are closed, and the run ends with that failure.
 void close_connected_files() {
-  std::lock_guard<std::recursive_mutex> hold(file_activity);
   int failed_number = 0;
   std::string failed_path;
   ErrorNumber failure = ErrorNumber::close_error;
@@ -193,16 +200,54 @@ constexpr ConsoleEvent console_events[] = {
   end_process(event.exit_status);
 }
 
-void wait_for_console_events(sigset_t events) {
-  for (;;) {
-    int signal_number = 0;
-    if (sigwait(&events, &signal_number) != 0) continue;
-    for (const ConsoleEvent& event : console_events)
-      if (event.signal_number == signal_number) on_console_event(event);
-  }
+void note_arrived_event(int signal_number) {
+  arrived_event = signal_number;
+  if (open_waiting) siglongjmp(open_interrupted, 1);
 }
 
 }  // namespace
+
+void take_console_event() {
+  if (closing_claimed) return;
+  int signal_number = arrived_event;
+  if (signal_number == 0) {
+    // Called between a call and the look at its errno.
+    const int error = errno;
+    const timespec no_wait{};
+    signal_number = sigtimedwait(&taken_events, nullptr, &no_wait);
+    errno = error;
+  }
+  for (const ConsoleEvent& event : console_events)
+    if (event.signal_number == signal_number) on_console_event(event);
+}
+
+void wait_until_ready(int fd, short events) {
+  for (;;) {
+    take_console_event();
+    pollfd watched{fd, events, 0};
+    const int ready = ppoll(&watched, 1, nullptr, &waiting_mask);
+    // Ready, hung up or failed: the call that follows finds out which.
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return;
+  }
+}
+
+int open_letting_events_in(const char* path, int flags, mode_t mode) {
+  take_console_event();
+  // The jump restores the signal mask saved here, with the events held.
+  if (sigsetjmp(open_interrupted, 1) != 0) {
+    open_waiting = 0;
+    take_console_event();  // ends the run
+  }
+  sigset_t held;
+  open_waiting = 1;
+  pthread_sigmask(SIG_SETMASK, &waiting_mask, &held);
+  const int fd = open(path, flags, mode);
+  const int error = errno;
+  pthread_sigmask(SIG_SETMASK, &held, nullptr);
+  open_waiting = 0;
+  errno = error;
+  return fd;
+}
 
 void register_connected_file(int file_number, int fd, std::string_view path) {
   RegisteredFile& file = slot_for(file_number);
@@ -249,24 +294,24 @@ void fail_math(std::string_view function_name, MathKind kind) {
 }
 
 void install_console_event_handler() {
-  sigset_t events;
-  sigemptyset(&events);
+  sigemptyset(&taken_events);
+  struct sigaction noting {};
+  noting.sa_handler = note_arrived_event;
+  sigfillset(&noting.sa_mask);  // no second event inside the first's note
   for (const ConsoleEvent& event : console_events) {
     // A signal the caller chose to ignore (nohup, say) stays ignored.
     struct sigaction current {};
     if (sigaction(event.signal_number, nullptr, &current) == 0 &&
         current.sa_handler == SIG_IGN)
       continue;
-    sigaddset(&events, event.signal_number);
+    sigaddset(&taken_events, event.signal_number);
+    sigaction(event.signal_number, &noting, nullptr);
   }
-  pthread_sigmask(SIG_BLOCK, &events, nullptr);
-  try {
-    std::thread(wait_for_console_events, events).detach();
-  } catch (const std::system_error&) {
-    // No thread to take them: leave the signals their default treatment.
-    pthread_sigmask(SIG_UNBLOCK, &events, nullptr);
-  }
+  pthread_sigmask(SIG_BLOCK, &taken_events, &waiting_mask);
+  for (const ConsoleEvent& event : console_events)
+    if (sigismember(&taken_events, event.signal_number))
+      sigdelset(&waiting_mask, event.signal_number);
 }
 
-WriteSection::WriteSection() { file_activity.lock(); }
-WriteSection::~WriteSection() { file_activity.unlock(); }
+WriteSection::WriteSection() { take_console_event(); }
+WriteSection::~WriteSection() { take_console_event(); }

@@ -4,6 +4,8 @@
 #ifndef GRADECHECK_RUN_ENDING_H_
 #define GRADECHECK_RUN_ENDING_H_
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string_view>
 
@@ -50,14 +52,28 @@ void register_connected_file(int file_number, int fd, std::string_view path);
 // `function_name` is "exp" or "log".
 [[noreturn]] void fail_math(std::string_view function_name, MathKind kind);
 
-// Routes SIGINT (control-C), SIGQUIT (control-BREAK) and SIGHUP
-// (window-CLOSE) to the console-event ending, which runs on a thread of its
-// own. Call once, before any file is connected and before any other thread
-// starts, since it blocks those signals in the calling thread.
+// Takes SIGINT (control-C), SIGQUIT (control-BREAK) and SIGHUP
+// (window-CLOSE) as console events. They are held back from then on and
+// only end the run where no line is cut: through take_console_event and
+// wait_until_ready, and around every WriteSection. Call once, before any
+// file is connected.
 void install_console_event_handler();
 
-// Holds off a console-event ending while a write is in progress, so the
-// files are never closed in the middle of a line.
+// Ends the run through the console-event ending when an event has arrived;
+// returns otherwise, and always once another ending has begun.
+void take_console_event();
+
+// Waits until `fd` is ready for `events` (POLLIN, POLLOUT), or has hung up
+// or failed. A console event that arrives meanwhile ends the run. For files
+// that may keep a read or write waiting: pipes, terminals, devices.
+void wait_until_ready(int fd, short events);
+
+// open(2), with the console events let in while it waits: one that
+// arrives ends the run.
+int open_letting_events_in(const char* path, int flags, mode_t mode);
+
+// Brackets the write of one report line: a console event is taken just
+// before it starts and just after it ends, never in the middle of it.
 class WriteSection {
  public:
   WriteSection();

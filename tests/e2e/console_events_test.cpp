@@ -1,5 +1,5 @@
 // Console events as real signals, sent to a run that is blocked: its input
-// file is a named pipe with nothing to read, so the run waits in its first
+// file is a named pipe with nothing to read, so the run waits for its first
 // read with both files connected.
 #include <signal.h>
 #include <sys/stat.h>
@@ -56,10 +56,10 @@ struct BlockedRunFolder {
   }
 };
 
-// Waits until a run on the empty pipe blocks in its read, with both files
-// connected.
+// Waits until a run on the empty pipe waits for its input to become
+// readable, with both files connected.
 bool blocked_in_read(const BlockedRunFolder& folder, const RunningGradecheck& run) {
-  return wait_until_blocked_in(run, SYS_read, folder.dir.file("result.txt"));
+  return wait_until_blocked_in(run, SYS_ppoll, folder.dir.file("result.txt"));
 }
 
 constexpr const char* not_blocked = "the run ended, or never blocked, before reading its input";

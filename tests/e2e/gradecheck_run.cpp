@@ -97,8 +97,11 @@ std::string binary_reachable_by_anyone() {
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-  execve(binary.c_str(), argv, envp.data());
+  std::vector<char*> argv;
+  if (!options.run_under.empty()) argv.push_back(const_cast<char*>(options.run_under.c_str()));
+  argv.push_back(const_cast<char*>(binary.c_str()));
+  argv.push_back(nullptr);
+  execve(argv[0], argv.data(), envp.data());
   _exit(254);
 }
 

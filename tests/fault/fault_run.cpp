@@ -1,4 +1,4 @@
-// Loading the fault-injection library into a run and reading what it saw.
+// Runs under the fault tracer, and reading what it saw.
 #include "fault_run.h"
 
 #include <cstdlib>
@@ -20,13 +20,7 @@ const std::vector<std::string> standard_report = {
 
 RunOptions fault_options(const std::vector<std::string>& settings, const std::string& log_path) {
   RunOptions options;
-  options.environment.push_back(std::string("LD_PRELOAD=") + GRADECHECK_FAULT_LIBRARY);
-  // In a sanitized build the sanitizer runtime wants to be first in the
-  // library list; after the preloaded library it still intercepts, so its
-  // check of the order is turned off.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  options.environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
-                                (asan && *asan ? ":" : "") + "verify_asan_link_order=0");
+  options.run_under = GRADECHECK_FAULT_TRACER;
   options.environment.push_back("GRADECHECK_FAULT_LOG=" + log_path);
   for (const std::string& setting : settings) options.environment.push_back(setting);
   return options;
@@ -45,8 +39,9 @@ FaultRun run_with_faults(const ScratchDir& dir, const std::vector<std::string>& 
                          const RunOptions& base) {
   const std::string log_path = dir.file("fault.log");
   RunOptions options = base;
-  for (const std::string& entry : fault_options(settings, log_path).environment)
-    options.environment.push_back(entry);
+  const RunOptions traced = fault_options(settings, log_path);
+  options.run_under = traced.run_under;
+  for (const std::string& entry : traced.environment) options.environment.push_back(entry);
   FaultRun run;
   run.outcome = run_gradecheck(dir.path(), options);
   std::ifstream in(log_path);

@@ -1,6 +1,6 @@
-// Runs of the real program under the fault-injection library
-// (fault_injection.cpp), and what a test reads back from them: the library's
-// log of the calls it saw and the shape of the ending on standard error.
+// Runs of the real program under the fault tracer (fault_tracer.cpp), and
+// what a test reads back from them: the tracer's log of the calls it saw and
+// the shape of the ending on standard error.
 #ifndef GRADECHECK_TESTS_FAULT_FAULT_RUN_H_
 #define GRADECHECK_TESTS_FAULT_FAULT_RUN_H_
 
@@ -14,19 +14,20 @@
 extern const std::string standard_case;
 extern const std::vector<std::string> standard_report;
 
-// Run options that load the library with `settings` (NAME=value entries such
-// as "GRADECHECK_FAULT=write:3:ENOSPC") and log to `log_path`.
+// Run options that start the run under the tracer with `settings` (NAME=value
+// entries such as "GRADECHECK_FAULT=write:3:ENOSPC"), logging to `log_path`.
+// The tracer passes signals on and ends as the program did.
 RunOptions fault_options(const std::vector<std::string>& settings, const std::string& log_path);
 
 struct FaultRun {
   RunOutcome outcome;
-  std::vector<std::string> log;  // one entry per line the library logged
+  std::vector<std::string> log;  // one entry per line the tracer logged
   bool logged(const std::string& start) const;  // a log line starts so
   int count(const std::string& start) const;
 };
 
-// Runs in `dir` with the library loaded; the log lives beside the run's
-// files, under a name the library does not watch.
+// Runs in `dir` under the tracer; the log lives beside the run's files,
+// under a name the tracer does not watch.
 FaultRun run_with_faults(const ScratchDir& dir, const std::vector<std::string>& settings,
                          const RunOptions& base = {});
 

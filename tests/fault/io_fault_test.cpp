@@ -249,7 +249,7 @@ TEST(ReadsOfAnyLength, GiveTheSameRunAsOneRead) {
 // A case behind a line longer than the reader's first buffer takes several
 // reads; each of them is failed in turn.
 TEST(EveryCallFailed, EachReadOfALongInputEndsOnceOrIsRetried) {
-  const std::string long_case = "TWO\n" + std::string(40000, ' ') + "80 4 600\n";
+  const std::string long_case = "TWO\n" + std::string(150000, ' ') + "80 4 600\n";
   int reads = 0;
   {
     ScratchDir dir;

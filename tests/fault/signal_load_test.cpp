@@ -18,7 +18,7 @@
 namespace {
 
 struct Event {
-  const char* short_name;  // as the fault library names it
+  const char* short_name;  // as the fault tracer names it
   int signal_number;
   const char* event_name;
   int status;

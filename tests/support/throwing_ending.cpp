@@ -1,5 +1,7 @@
 // Endings for in-process tests: each throws RunEnded instead of ending the
 // process. Console events are never installed.
+#include <fcntl.h>
+
 #include "run_ended.h"
 
 void register_connected_file(int, int, std::string_view) {}
@@ -26,6 +28,11 @@ void fail_math(std::string_view function_name, MathKind kind) {
 }
 
 void install_console_event_handler() {}
+void take_console_event() {}
+void wait_until_ready(int, short) {}
+int open_letting_events_in(const char* path, int flags, mode_t mode) {
+  return open(path, flags, mode);
+}
 
 WriteSection::WriteSection() = default;
 WriteSection::~WriteSection() = default;

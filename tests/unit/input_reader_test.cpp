@@ -5,13 +5,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "run_ended.h"
 
@@ -295,6 +298,78 @@ TEST(Lines, NoLengthLimit) {
     EXPECT_EQ(read.grade_case.entry_speed, 80);
     EXPECT_EQ(read.grade_case.grade, 4);
     EXPECT_EQ(read.grade_case.grade_length, 600);
+  }
+}
+
+// Fed through a pipe a few bytes at a time, so reads end anywhere.
+ReadOutcome read_through_pipe(const std::string& bytes, std::size_t chunk) {
+  // A read that ends early leaves the writer to a broken pipe.
+  signal(SIGPIPE, SIG_IGN);
+  int ends[2];
+  EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+      const std::size_t size = std::min(chunk, bytes.size() - at);
+      if (write(ends[1], bytes.data() + at, size) != static_cast<ssize_t>(size)) break;
+    }
+    close(ends[1]);
+  });
+  ReadOutcome outcome = read_from_fd(ends[0]);
+  close(ends[0]);  // before the join: a writer left behind stops at EPIPE
+  writer.join();
+  return outcome;
+}
+
+// `length` bytes of empty lines, CR LF ended, with a bare line feed first
+// when `length` is odd.
+std::string empty_lines(std::size_t length) {
+  std::string lines(length % 2, '\n');
+  for (std::size_t i = 0; i < length / 2; ++i) lines += "\r\n";
+  return lines;
+}
+
+// Whole runs of blank lines are passed over in bulk; what ends a run must be
+// seen wherever it falls: at a 16-byte step, at the end of a read, at the end
+// of the first buffer.
+TEST(Lines, RunsOfBlankLinesEndWhereTheFirstOtherByteIs) {
+  struct Layout {
+    const char* name;
+    std::string type_line;  // after the blank lines; then more, and the numbers
+    int failure;
+    std::string type;
+  };
+  const Layout layouts[] = {
+      {"type", "TWO\r\n", 0, "TWO"},
+      {"blanks, then the type", " \t TWO\n", 0, "TWO"},
+      {"bare line feeds", "\n\n\nTWO\n", 0, "TWO"},
+      {"a lone carriage return", "\rTWO\r\n", 0, "\rTWO"},
+      {"a doubled carriage return", "\r\r\n", 0, "\r"},
+      {"control-Z", "\x1A\r\nTWO\r\n", 24, ""},
+  };
+  const std::size_t lengths[] = {0, 1, 15, 16, 17, 31, 65534, 65535, 65536, 65537, 131071};
+  for (const Layout& layout : layouts) {
+    for (std::size_t length : lengths) {
+      const std::string file = empty_lines(length) + layout.type_line +
+                               empty_lines(length) + "80 4 600\r\n";
+      for (std::size_t chunk : {std::size_t{0}, std::size_t{4093}}) {
+        SCOPED_TRACE(std::string(layout.name) + " after " + std::to_string(length) +
+                     (chunk ? " bytes, through a pipe" : " bytes"));
+        const ReadOutcome read = chunk ? read_through_pipe(file, chunk) : read_bytes(file);
+        ASSERT_EQ(read.failure(), layout.failure);
+        if (layout.failure != 0) continue;
+        EXPECT_EQ(read.type(), padded(layout.type));
+        EXPECT_EQ(read.grade_case.grade_length, 600);
+      }
+    }
+  }
+}
+
+TEST(Lines, BlankLinesToTheEndAreEndOfFile) {
+  for (std::size_t length : {1, 16, 65535, 65536, 65537}) {
+    SCOPED_TRACE(length);
+    EXPECT_EQ(read_bytes(empty_lines(length) + "  \t ").failure(), 24);
+    EXPECT_EQ(read_bytes("TWO\n" + empty_lines(length)).failure(), 24);
+    EXPECT_EQ(read_through_pipe("TWO\n" + empty_lines(length) + " ", 4093).failure(), 24);
   }
 }
 
