@@ -265,23 +265,31 @@ TEST(RunFaults, RunningProgramAsResultIsAnOpenFailureWithTheSystemsText) {
   expect_input_unchanged(dir, valid_case);
 }
 
-TEST(RunFaults, NoDescriptorLeftForTheResultFile) {
+TEST(RunFaults, NoDescriptorLeftForAFile) {
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitizer runtime probes memory through a pipe of its own; with no
   // descriptors left it misreports the program's first virtual call.
   GTEST_SKIP() << "needs descriptors the sanitizer runtime takes";
 #endif
-  ScratchDir dir;
-  dir.write("input.txt", valid_case);
-  // Three streams and the input file: the loader needs the fourth slot for
-  // a moment, so the input file can have it and the result file cannot.
-  RunOptions options;
-  options.open_files_limit = 4;
-  const RunOutcome outcome = run_gradecheck(dir.path(), options);
-  expect_severe(outcome, {30, 6, dir.file("result.txt"), std::nullopt,
-                          /*routine_names=*/false});
-  expect_input_unchanged(dir, valid_case);
-  EXPECT_FALSE(dir.exists("result.txt"));
+  // Beyond the three streams, room for no file, or for the input file only.
+  // Without a descriptor the traceback cannot read the program either.
+  struct Case {
+    long open_files_limit;
+    int unit;
+    const char* name;
+  };
+  for (const Case& c : {Case{3, 5, "input.txt"}, Case{4, 6, "result.txt"}}) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("input.txt", valid_case);
+    RunOptions options;
+    options.open_files_limit = c.open_files_limit;
+    const RunOutcome outcome = run_gradecheck(dir.path(), options);
+    expect_severe(outcome, {30, c.unit, dir.file(c.name), std::nullopt,
+                            /*routine_names=*/false});
+    expect_input_unchanged(dir, valid_case);
+    EXPECT_FALSE(dir.exists("result.txt"));
+  }
 }
 
 TEST(RunFaults, FailedReadLeavesAnEarlierReportUntouched) {

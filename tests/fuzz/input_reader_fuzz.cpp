@@ -1,10 +1,19 @@
 // Fuzz target: any bytes as input.txt, read by the free-form reader. The
 // read either fills the case with finite values or ends with one of the
-// reader's own failures of the input file; the file is never changed.
+// reader's own failures of the input file; the file is never changed. The
+// same bytes fed through a pipe a few at a time, so that reads end anywhere
+// (inside a line end, a run of blank lines, a number), read the same.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "fuzz_files.h"
 #include "input/input_reader.h"
@@ -24,11 +33,55 @@ bool is_reader_failure(ErrorNumber number) {
   }
 }
 
+// What one read of the bytes gave: the case, or the failure's number.
+struct Reading {
+  GradeCase grade_case;
+  int failure = 0;
+
+  bool same_as(const Reading& other) const {
+    if (failure != other.failure) return false;
+    if (failure != 0) return true;
+    const GradeCase& a = grade_case;
+    const GradeCase& b = other.grade_case;
+    return a.highway_type == b.highway_type && same_bits(a.entry_speed, b.entry_speed) &&
+           same_bits(a.grade, b.grade) && same_bits(a.grade_length, b.grade_length);
+  }
+  static bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+};
+
+Reading read_piecewise(const std::uint8_t* data, std::size_t size) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) std::abort();
+  // Piece sizes from 1 to 97 bytes, fixed by the input so a finding repeats.
+  const std::size_t piece = 1 + (size == 0 ? 0 : (data[0] + size) % 97);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < size; at += piece)
+      if (write(ends[1], data + at, std::min(piece, size - at)) < 0) break;
+    close(ends[1]);
+  });
+  Reading reading;
+  try {
+    InputReader reader(ConnectedFile{ends[0], input_file_number, "input.txt", false, false});
+    read_grade_case(reader, reading.grade_case);
+  } catch (const RunEnded& ended) {
+    reading.failure = static_cast<int>(ended.number);
+  }
+  close(ends[0]);  // a writer left behind stops at EPIPE
+  writer.join();
+  return reading;
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  signal(SIGPIPE, SIG_IGN);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemoryFile input(input_file_number, "input.txt", data, size);
-  GradeCase grade_case;
+  Reading whole;
+  GradeCase& grade_case = whole.grade_case;
   try {
     InputReader reader(input.file());
     read_grade_case(reader, grade_case);
@@ -41,7 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ended.file_number != input_file_number || ended.file_path != "input.txt" ||
         ended.system_error.has_value())
       std::abort();
+    whole.failure = static_cast<int>(ended.number);
   }
+  // A line that outgrows memory fails only as far as memory goes.
+  if (whole.failure != static_cast<int>(ErrorNumber::record_too_long) &&
+      !read_piecewise(data, size).same_as(whole))
+    std::abort();
   if (input.content() != std::string_view(reinterpret_cast<const char*>(data), size))
     std::abort();
   return 0;

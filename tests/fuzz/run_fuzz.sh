@@ -19,7 +19,9 @@ for target in input_reader whole_case; do
   corpus="${build}/fuzz-corpus/${target}"
   mkdir -p "${corpus}"
   echo "== fuzz_${target}: ${seconds} s"
-  # Lines longer than the reader's first 8192-byte buffer need room to grow.
+  # Inputs up to 20,000 bytes. Where reads end is varied by the reader
+  # target's pipe, fed in small pieces; growth past the reader's first
+  # 64 KiB buffer is left to the unit tests.
   "${build}/tests/fuzz/fuzz_${target}" -max_total_time="${seconds}" -max_len=20000 \
     -timeout=10 -rss_limit_mb=2048 -dict="${here}/input.dict" -print_final_stats=1 \
     -artifact_prefix="${build}/fuzz-findings/${target}-" "${corpus}" "${seeds[@]}"
