@@ -5,8 +5,8 @@
 // are taken at the points where ending the run cannot cut a line: before and
 // after each report line, after each read, and while waiting on a file that
 // is not ready. So their ending is ordinary code on the run's one thread,
-// and the process needs no thread of its own for them, which would cost a
-// fifth of a typical run's time.
+// and the process starts no thread for them: starting and ending one cost
+// about 80 microseconds, a seventh of a typical run.
 #include "run/ending.h"
 
 #include <fcntl.h>
