@@ -1,19 +1,19 @@
 // The endings of a run. The closing happens at most once per process: the
 // first ending writes its diagnostics, closes the files and ends the process.
 //
-// Console events arrive as signals. They stay blocked for the whole run and
-// are taken at the points where ending the run cannot cut a line: before and
+// Console events arrive as signals, whose handler only notes them. They are
+// taken at the points where ending the run cannot cut a line: before and
 // after each report line, after each read, and while waiting on a file that
 // is not ready. So their ending is ordinary code on the run's one thread,
 // and the process starts no thread for them: starting and ending one cost
-// about 80 microseconds, a seventh of a typical run.
+// about 80 microseconds, a seventh of a typical run. Looking at the note
+// costs no system call.
 #include "run/ending.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <setjmp.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,14 +37,12 @@ RegisteredFile registered_files[2];  // input, result
 // alone, so the first ending's diagnostic and status stand.
 bool closing_claimed = false;
 
-// The console events the run takes, and the signal mask to wait on a file
-// with, which lets them in.
+// The console events the run takes.
 sigset_t taken_events;
-sigset_t waiting_mask;
-// A console event let in while waiting on a file: its signal number.
+// The signal number of the latest console event, noted by its handler.
 volatile sig_atomic_t arrived_event = 0;
-// While an open waits with the events let in, one that arrives jumps back
-// out of it: between letting them in and the wait itself there is no
+// While an open may wait (a pipe for a writer), an event jumps back out of
+// it: between the last look at the note and the wait itself there is no
 // point at which an arrival could be noticed otherwise.
 sigjmp_buf open_interrupted;
 volatile sig_atomic_t open_waiting = 0;
@@ -209,43 +207,38 @@ void note_arrived_event(int signal_number) {
 
 void take_console_event() {
   if (closing_claimed) return;
-  int signal_number = arrived_event;
-  if (signal_number == 0) {
-    // Called between a call and the look at its errno.
-    const int error = errno;
-    const timespec no_wait{};
-    signal_number = sigtimedwait(&taken_events, nullptr, &no_wait);
-    errno = error;
-  }
+  const int signal_number = arrived_event;
   for (const ConsoleEvent& event : console_events)
     if (event.signal_number == signal_number) on_console_event(event);
 }
 
 void wait_until_ready(int fd, short events) {
+  // The events are held while the note is looked at, and let in again by
+  // ppoll itself, so one that arrives in between still ends the wait.
+  sigset_t letting_in;
+  pthread_sigmask(SIG_BLOCK, &taken_events, &letting_in);
   for (;;) {
     take_console_event();
     pollfd watched{fd, events, 0};
-    const int ready = ppoll(&watched, 1, nullptr, &waiting_mask);
+    const int ready = ppoll(&watched, 1, nullptr, &letting_in);
     // Ready, hung up or failed: the call that follows finds out which.
-    if (ready > 0 || (ready < 0 && errno != EINTR)) return;
+    if (ready > 0 || (ready < 0 && errno != EINTR)) break;
   }
+  const int error = errno;
+  pthread_sigmask(SIG_SETMASK, &letting_in, nullptr);
+  errno = error;
 }
 
 int open_letting_events_in(const char* path, int flags, mode_t mode) {
-  take_console_event();
-  // The jump restores the signal mask saved here, with the events held.
-  if (sigsetjmp(open_interrupted, 1) != 0) {
+  // No mask to restore after the jump: the run ends right there.
+  if (sigsetjmp(open_interrupted, 0) != 0) {
     open_waiting = 0;
     take_console_event();  // ends the run
   }
-  sigset_t held;
   open_waiting = 1;
-  pthread_sigmask(SIG_SETMASK, &waiting_mask, &held);
+  take_console_event();
   const int fd = open(path, flags, mode);
-  const int error = errno;
-  pthread_sigmask(SIG_SETMASK, &held, nullptr);
   open_waiting = 0;
-  errno = error;
   return fd;
 }
 
@@ -297,7 +290,8 @@ void install_console_event_handler() {
   sigemptyset(&taken_events);
   struct sigaction noting {};
   noting.sa_handler = note_arrived_event;
-  sigfillset(&noting.sa_mask);  // no second event inside the first's note
+  noting.sa_flags = SA_RESTART;  // a noted event interrupts nothing
+  for (const ConsoleEvent& event : console_events) sigaddset(&noting.sa_mask, event.signal_number);
   for (const ConsoleEvent& event : console_events) {
     // A signal the caller chose to ignore (nohup, say) stays ignored.
     struct sigaction current {};
@@ -307,10 +301,8 @@ void install_console_event_handler() {
     sigaddset(&taken_events, event.signal_number);
     sigaction(event.signal_number, &noting, nullptr);
   }
-  pthread_sigmask(SIG_BLOCK, &taken_events, &waiting_mask);
-  for (const ConsoleEvent& event : console_events)
-    if (sigismember(&taken_events, event.signal_number))
-      sigdelset(&waiting_mask, event.signal_number);
+  // Taken even when the caller left them blocked.
+  pthread_sigmask(SIG_UNBLOCK, &taken_events, nullptr);
 }
 
 WriteSection::WriteSection() { take_console_event(); }

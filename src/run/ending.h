@@ -53,14 +53,15 @@ void register_connected_file(int file_number, int fd, std::string_view path);
 [[noreturn]] void fail_math(std::string_view function_name, MathKind kind);
 
 // Takes SIGINT (control-C), SIGQUIT (control-BREAK) and SIGHUP
-// (window-CLOSE) as console events. They are held back from then on and
-// only end the run where no line is cut: through take_console_event and
-// wait_until_ready, and around every WriteSection. Call once, before any
-// file is connected.
+// (window-CLOSE) as console events. From then on an event is only noted
+// when it arrives, and ends the run where no line is cut: through
+// take_console_event, wait_until_ready and open_letting_events_in, and
+// around every WriteSection. Call once, before any file is connected.
 void install_console_event_handler();
 
 // Ends the run through the console-event ending when an event has arrived;
-// returns otherwise, and always once another ending has begun.
+// returns otherwise, and always once another ending has begun. Costs no
+// system call.
 void take_console_event();
 
 // Waits until `fd` is ready for `events` (POLLIN, POLLOUT), or has hung up
