@@ -25,7 +25,7 @@ readonly max_time_over_wc=2
 readonly max_streaming_rss_kib=4096
 readonly max_line_rss_over_line=1.25
 
-readonly typical_runs=1000 typical_warmup=100
+readonly typical_runs=1000 round_runs=100 round_warmup=10
 readonly big_runs=5 big_warmup=1
 readonly big_file_bytes=$((384 << 20))
 readonly long_line_blanks=$((256 << 20))
@@ -192,23 +192,32 @@ if check_report "typical run: report" "$typical"; then
     "<= $max_instructions_over_empty x" "$(holds "$over" "<=" "$max_instructions_over_empty")"
 
   # One benchmarking call runs every run of one command before the next
-  # command's, so a drift of the machine (clock frequency, other load)
-  # during it falls on one side only, and interleaving is not offered. The
-  # pair is timed twice, once in each order, and the ratio is that of the
-  # summed means: a steady drift cancels. Taking the better of the two
-  # ratios instead would flatter the program.
-  log "$typical_runs typical runs against the empty static C process, twice"
-  times=$(wall_times "$typical" "$typical_runs" "$typical_warmup" \
-    "$quoted_gradecheck" "$quoted_empty" | tr '\n' ' ')
-  read -r own_a _ floor_a _ <<<"$times"
-  times=$(wall_times "$typical" "$typical_runs" "$typical_warmup" \
-    "$quoted_empty" "$quoted_gradecheck" | tr '\n' ' ')
-  read -r floor_b _ own_b _ <<<"$times"
-  own_mean=$(awk -v a="$own_a" -v b="$own_b" 'BEGIN { print (a + b) / 2 }')
-  floor_mean=$(awk -v a="$floor_a" -v b="$floor_b" 'BEGIN { print (a + b) / 2 }')
-  over=$(ratio "$own_mean" "$floor_mean")
-  per_run=$(awk -v a="$own_mean" -v b="$floor_mean" \
-    'BEGIN { printf "%.3f/%.3f ms", a * 1e3, b * 1e3 }')
+  # command's, and interleaving is not offered, so a drift of the machine
+  # (clock frequency, other guests' load) during a call falls on one side
+  # only. The runs are therefore made in rounds of 100 of each, the order
+  # turned round every round, and the figure is the median of the rounds'
+  # ratios of mean wall times: a slow spell spoils a round or two, not the
+  # figure. Taking the best round instead would flatter the program.
+  log "$typical_runs typical runs against the empty static C process, in rounds"
+  rounds=$((typical_runs / round_runs))
+  ratios=() own_total=0 floor_total=0
+  for ((round = 0; round < rounds; round++)); do
+    if ((round % 2 == 0)); then
+      times=$(wall_times "$typical" "$round_runs" "$round_warmup" "$quoted_gradecheck" "$quoted_empty" | tr '\n' ' ')
+      read -r own_a _ floor_a _ <<<"$times"
+    else
+      times=$(wall_times "$typical" "$round_runs" "$round_warmup" "$quoted_empty" "$quoted_gradecheck" | tr '\n' ' ')
+      read -r floor_a _ own_a _ <<<"$times"
+    fi
+    ratios+=("$(ratio "$own_a" "$floor_a")")
+    own_total=$(awk -v t="$own_total" -v a="$own_a" 'BEGIN { print t + a }')
+    floor_total=$(awk -v t="$floor_total" -v a="$floor_a" 'BEGIN { print t + a }')
+  done
+  over=$(printf '%s\n' "${ratios[@]}" | sort -g |
+    awk '{ r[NR] = $1 } END { print (NR % 2) ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
+  over=$(awk -v r="$over" 'BEGIN { printf "%.3f", r }')
+  per_run=$(awk -v a="$own_total" -v b="$floor_total" -v n="$rounds" \
+    'BEGIN { printf "%.3f/%.3f ms", a / n * 1e3, b / n * 1e3 }')
   row "$typical_runs runs: wall time against empty static C" "$over x ($per_run)" \
     "<= $max_time_over_empty x" "$(holds "$over" "<=" "$max_time_over_empty")"
 fi
