@@ -39,7 +39,7 @@ bool closing_claimed = false;
 
 // The console events the run takes.
 sigset_t taken_events;
-// The signal number of the latest console event, noted by its handler.
+// The signal number of the first console event, noted by its handler.
 volatile sig_atomic_t arrived_event = 0;
 // While an open may wait (a pipe for a writer), an event jumps back out of
 // it: between the last look at the note and the wait itself there is no
@@ -199,7 +199,7 @@ constexpr ConsoleEvent console_events[] = {
 }
 
 void note_arrived_event(int signal_number) {
-  arrived_event = signal_number;
+  if (arrived_event == 0) arrived_event = signal_number;  // the first one ends the run
   if (open_waiting) siglongjmp(open_interrupted, 1);
 }
 

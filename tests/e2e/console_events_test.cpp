@@ -27,6 +27,15 @@ long blocking_system_call(pid_t pid) {
   return number;
 }
 
+// Whether the run has ended: it is a zombie, or gone.
+bool has_ended(const RunningGradecheck& run) {
+  std::ifstream state("/proc/" + std::to_string(run.pid()) + "/stat");
+  std::string line;
+  std::getline(state, line);
+  const std::size_t after_name = line.rfind(')');
+  return after_name == std::string::npos || line.compare(after_name, 3, ") Z") == 0;
+}
+
 // Polls until the main thread waits in `system_call`, and the run has come
 // as far as `needed_file` when one is given. False when the run ends first
 // or takes longer than any run should.
@@ -37,12 +46,18 @@ bool wait_until_blocked_in(const RunningGradecheck& run, long system_call,
     struct stat status {};
     const bool file_ready = needed_file.empty() || stat(needed_file.c_str(), &status) == 0;
     if (file_ready && blocking_system_call(run.pid()) == system_call) return true;
-    std::ifstream state("/proc/" + std::to_string(run.pid()) + "/stat");
-    std::string line;
-    std::getline(state, line);
-    const std::size_t after_name = line.rfind(')');
-    if (after_name == std::string::npos || line.compare(after_name, 3, ") Z") == 0)
-      return false;
+    if (has_ended(run)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// Polls until the run has ended (is waiting to be collected), for at most
+// `limit`.
+bool ends_within(const RunningGradecheck& run, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (has_ended(run)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
@@ -118,14 +133,28 @@ TEST(ConsoleEvents, EventTheCallerIgnoresStaysIgnored) {
   options.ignored_signals = {SIGHUP};  // as nohup starts a program
   RunningGradecheck run(folder.dir.path(), options);
   ASSERT_TRUE(blocked_in_read(folder, run)) << not_blocked;
-  // An ignored signal is dropped when it is sent; had the run taken it
-  // back, SIGHUP would be pending ahead of SIGINT and win.
   run.send(SIGHUP);
+  // Taken back, the event would end the run at once, with status 2.
+  ASSERT_FALSE(ends_within(run, std::chrono::milliseconds(100))) << "the ignored event ended the run";
   run.send(SIGINT);
   const RunOutcome outcome = run.wait();
   EXPECT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exit_status, 130);
   EXPECT_EQ(outcome.standard_error, event_line("control-C"));
+}
+
+TEST(ConsoleEvents, EventTheCallerBlockedIsStillTaken) {
+  BlockedRunFolder folder;
+  RunOptions options;
+  options.blocked_signals = {SIGINT, SIGQUIT, SIGHUP};
+  RunningGradecheck run(folder.dir.path(), options);
+  ASSERT_TRUE(blocked_in_read(folder, run)) << not_blocked;
+  run.send(SIGQUIT);
+  ASSERT_TRUE(ends_within(run, std::chrono::seconds(5))) << "the event was never taken";
+  const RunOutcome outcome = run.wait();
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_EQ(outcome.standard_error, event_line("control-BREAK"));
 }
 
 TEST(ConsoleEvents, EventWhileTheInputFileIsBeingOpenedEndsTheRun) {

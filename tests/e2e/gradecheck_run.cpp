@@ -77,6 +77,10 @@ std::string binary_reachable_by_anyone() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
   for (int s : options.ignored_signals) signal(s, SIG_IGN);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int s : options.blocked_signals) sigaddset(&blocked, s);
+  sigprocmask(SIG_BLOCK, &blocked, nullptr);
   if (chdir(directory.c_str()) != 0) _exit(251);
   if (options.open_files_limit) {
     rlimit limit{static_cast<rlim_t>(*options.open_files_limit),

@@ -34,6 +34,7 @@ struct RunOptions {
   bool as_unprivileged_user = false;        // uid/gid 65534 when run as root
   std::vector<std::string> environment;     // NAME=value added to the run's
   std::vector<int> ignored_signals;         // left ignored, as nohup leaves SIGHUP
+  std::vector<int> blocked_signals;         // left blocked in the signal mask
   std::string run_under;                    // a program that starts the binary
 };
 
