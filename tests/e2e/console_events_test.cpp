@@ -83,6 +83,14 @@ std::string event_line(const std::string& event_name) {
   return "gradecheck: error (200): program aborting due to " + event_name + " event\r\n";
 }
 
+// The run ended by the console-event ending of `event_name`, by itself.
+void expect_event_ending(const RunOutcome& outcome, int exit_status,
+                         const std::string& event_name) {
+  EXPECT_EQ(outcome.signal, 0);
+  EXPECT_EQ(outcome.exit_status, exit_status);
+  EXPECT_EQ(outcome.standard_error, event_line(event_name));  // no traceback
+}
+
 struct EventCase {
   int signal_number;
   const char* event_name;
@@ -102,9 +110,7 @@ TEST(ConsoleEvents, EachEventEndsTheRunWithItsLineAndStatus) {
     ASSERT_TRUE(blocked_in_read(folder, run)) << not_blocked;
     run.send(c.signal_number);
     const RunOutcome outcome = run.wait();
-    EXPECT_EQ(outcome.signal, 0);
-    EXPECT_EQ(outcome.exit_status, c.exit_status);
-    EXPECT_EQ(outcome.standard_error, event_line(c.event_name));  // no traceback
+    expect_event_ending(outcome, c.exit_status, c.event_name);
     EXPECT_EQ(outcome.standard_output, "");
     EXPECT_TRUE(folder.dir.exists("result.txt"));
     EXPECT_EQ(folder.dir.read("result.txt"), "");
@@ -118,12 +124,10 @@ TEST(ConsoleEvents, SecondEventDuringTheClosingEndsTheRunOnce) {
   run.send(SIGINT);
   run.send(SIGHUP);
   const RunOutcome outcome = run.wait();
-  EXPECT_EQ(outcome.signal, 0);
   if (outcome.exit_status == 2) {
-    EXPECT_EQ(outcome.standard_error, event_line("window-CLOSE"));
+    expect_event_ending(outcome, 2, "window-CLOSE");
   } else {
-    EXPECT_EQ(outcome.exit_status, 130);
-    EXPECT_EQ(outcome.standard_error, event_line("control-C"));
+    expect_event_ending(outcome, 130, "control-C");
   }
 }
 
@@ -137,10 +141,7 @@ TEST(ConsoleEvents, EventTheCallerIgnoresStaysIgnored) {
   // Taken back, the event would end the run at once, with status 2.
   ASSERT_FALSE(ends_within(run, std::chrono::milliseconds(100))) << "the ignored event ended the run";
   run.send(SIGINT);
-  const RunOutcome outcome = run.wait();
-  EXPECT_EQ(outcome.signal, 0);
-  EXPECT_EQ(outcome.exit_status, 130);
-  EXPECT_EQ(outcome.standard_error, event_line("control-C"));
+  expect_event_ending(run.wait(), 130, "control-C");
 }
 
 TEST(ConsoleEvents, EventTheCallerBlockedIsStillTaken) {
@@ -151,10 +152,7 @@ TEST(ConsoleEvents, EventTheCallerBlockedIsStillTaken) {
   ASSERT_TRUE(blocked_in_read(folder, run)) << not_blocked;
   run.send(SIGQUIT);
   ASSERT_TRUE(ends_within(run, std::chrono::seconds(5))) << "the event was never taken";
-  const RunOutcome outcome = run.wait();
-  EXPECT_EQ(outcome.signal, 0);
-  EXPECT_EQ(outcome.exit_status, 1);
-  EXPECT_EQ(outcome.standard_error, event_line("control-BREAK"));
+  expect_event_ending(run.wait(), 1, "control-BREAK");
 }
 
 TEST(ConsoleEvents, EventWhileTheInputFileIsBeingOpenedEndsTheRun) {
@@ -167,10 +165,7 @@ TEST(ConsoleEvents, EventWhileTheInputFileIsBeingOpenedEndsTheRun) {
   RunningGradecheck run(folder.dir.path(), options);
   ASSERT_TRUE(wait_until_blocked_in(run, SYS_openat)) << "the run never waited in its open";
   run.send(SIGINT);
-  const RunOutcome outcome = run.wait();
-  EXPECT_EQ(outcome.signal, 0);
-  EXPECT_EQ(outcome.exit_status, 130);
-  EXPECT_EQ(outcome.standard_error, event_line("control-C"));
+  expect_event_ending(run.wait(), 130, "control-C");
   EXPECT_FALSE(folder.dir.exists("result.txt"));
 }
 

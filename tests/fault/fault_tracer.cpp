@@ -206,7 +206,6 @@ struct CallInProgress {
   long long length = 0;     // ftruncate's length
   int open_flags = 0;
   std::string open_path;    // other files only, for the log
-  bool counted_write = false;
 };
 
 struct Tracee {
@@ -325,7 +324,6 @@ void on_entry(pid_t tid, Tracee& tracee) {
         // The whole call counts as a write in progress, its delay and any
         // signal it raises included.
         ++writes_in_progress[call.role];
-        call.counted_write = true;
       }
       decision = decide(call.call, call.role);
       if (call.call == call_write && call.role == role_result) decision.hold_ms += write_delay_ms;
@@ -393,7 +391,7 @@ void on_exit(pid_t tid, Tracee& tracee) {
     case call_write:
     case call_ftruncate:
     case call_close: {
-      if (call.counted_write) --writes_in_progress[call.role];
+      if (call.call == call_write) --writes_in_progress[call.role];
       const char* name = call_names[call.call];
       if (result < 0) log_line("%s %s -1 %lld", name, role, -result);
       else if (call.call == call_ftruncate) log_line("%s %s %lld %lld", name, role, result, call.length);

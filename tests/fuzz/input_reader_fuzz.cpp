@@ -3,20 +3,15 @@
 // reader's own failures of the input file; the file is never changed. The
 // same bytes fed through a pipe a few at a time, so that reads end anywhere
 // (inside a line end, a run of blank lines, a number), read the same.
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <thread>
 
 #include "fuzz_files.h"
 #include "input/input_reader.h"
+#include "piecewise_pipe.h"
 #include "run_ended.h"
 
 namespace {
@@ -50,33 +45,20 @@ struct Reading {
 };
 
 Reading read_piecewise(const std::uint8_t* data, std::size_t size) {
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) std::abort();
   // Piece sizes from 1 to 97 bytes, fixed by the input so a finding repeats.
   const std::size_t piece = 1 + (size == 0 ? 0 : (data[0] + size) % 97);
-  std::thread writer([&] {
-    for (std::size_t at = 0; at < size; at += piece)
-      if (write(ends[1], data + at, std::min(piece, size - at)) < 0) break;
-    close(ends[1]);
-  });
+  const PiecewisePipe pipe(reinterpret_cast<const char*>(data), size, piece);
   Reading reading;
   try {
-    InputReader reader(ConnectedFile{ends[0], input_file_number, "input.txt", false, false});
+    InputReader reader(ConnectedFile{pipe.read_end(), input_file_number, "input.txt", false, false});
     read_grade_case(reader, reading.grade_case);
   } catch (const RunEnded& ended) {
     reading.failure = static_cast<int>(ended.number);
   }
-  close(ends[0]);  // a writer left behind stops at EPIPE
-  writer.join();
   return reading;
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  signal(SIGPIPE, SIG_IGN);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemoryFile input(input_file_number, "input.txt", data, size);

@@ -5,17 +5,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 
+#include "piecewise_pipe.h"
 #include "run_ended.h"
 
 namespace {
@@ -303,21 +301,8 @@ TEST(Lines, NoLengthLimit) {
 
 // Fed through a pipe a few bytes at a time, so reads end anywhere.
 ReadOutcome read_through_pipe(const std::string& bytes, std::size_t chunk) {
-  // A read that ends early leaves the writer to a broken pipe.
-  signal(SIGPIPE, SIG_IGN);
-  int ends[2];
-  EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
-  std::thread writer([&] {
-    for (std::size_t at = 0; at < bytes.size(); at += chunk) {
-      const std::size_t size = std::min(chunk, bytes.size() - at);
-      if (write(ends[1], bytes.data() + at, size) != static_cast<ssize_t>(size)) break;
-    }
-    close(ends[1]);
-  });
-  ReadOutcome outcome = read_from_fd(ends[0]);
-  close(ends[0]);  // before the join: a writer left behind stops at EPIPE
-  writer.join();
-  return outcome;
+  const PiecewisePipe pipe(bytes.data(), bytes.size(), chunk);
+  return read_from_fd(pipe.read_end());
 }
 
 // `length` bytes of empty lines, CR LF ended, with a bare line feed first
