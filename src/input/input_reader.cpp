@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "input/number.h"
+#include "process/console_events.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "model/grade_case.h"
-#include "run/connected_file.h"
+#include "input/grade_case.h"
+#include "process/connected_file.h"
 
 class ListRead;
 

@@ -3,14 +3,13 @@
 // to the curve's lower_speed but is not the same function.
 #include "model/crawl_speed.h"
 
-#include <string_view>
+#include <array>
 
 #include "model/fitted_piece.h"
-#include "run/ending.h"
 
 namespace {
 
-using Type = std::array<char, GradeCase::type_width>;
+using Type = std::array<char, highway_type_width>;
 
 // The keyword blank-padded to the width of the field.
 constexpr Type padded(std::string_view keyword) {
@@ -30,39 +29,35 @@ constexpr Piece two_lane_crawl {unbounded, Form::decay_plus, 0.6f, 5.01071f, 80.
 constexpr Piece multilane_crawl{unbounded, Form::decay_plus, 0.7f, 3.9588f,  77.76268f, 16.0447f};
 constexpr Piece freeway_crawl  {unbounded, Form::decay_plus, 0,    4.12296f, 95.674f,   14.143f};
 
+bool matches(std::string_view field, const Type& keyword) {
+  return field == std::string_view(keyword.data(), keyword.size());
+}
+
 }  // namespace
 
-HighwayKind match_highway_type(const Type& highway_type) {
-  if (highway_type == two_lane_keyword) return HighwayKind::two_lane;
-  if (highway_type == multilane_keyword) return HighwayKind::multilane;
-  if (highway_type == freeway_keyword) return HighwayKind::freeway;
+HighwayKind match_highway_type(std::string_view highway_type) {
+  if (matches(highway_type, two_lane_keyword)) return HighwayKind::two_lane;
+  if (matches(highway_type, multilane_keyword)) return HighwayKind::multilane;
+  if (matches(highway_type, freeway_keyword)) return HighwayKind::freeway;
   return HighwayKind::unrecognised;
 }
 
-float crawl_speed_for(HighwayKind kind, float grade) {
+Computed<float> crawl_speed_for(HighwayKind kind, float grade) {
   switch (kind) {
     case HighwayKind::two_lane:
-      return static_cast<float>(evaluate(two_lane_crawl, grade));
+      return stored(evaluate(two_lane_crawl, grade));
     case HighwayKind::multilane:
-      return static_cast<float>(evaluate(multilane_crawl, grade));
+      return stored(evaluate(multilane_crawl, grade));
     case HighwayKind::freeway:
-      return static_cast<float>(evaluate(freeway_crawl, grade));
+      return stored(evaluate(freeway_crawl, grade));
     case HighwayKind::unrecognised:
       break;
   }
-  return 0;
+  return 0.0f;
 }
 
-void check_crawl_margin(const GradeCase& grade_case, float crawl_speed,
-                        ReportWriter& writer) {
-  write_line(writer, ReportLine::crawl_line, crawl_speed);
+bool entry_near_crawl_speed(float entry_speed, float crawl_speed) {
   // Formed in double and not stored, so the margin is not rounded to float.
-  // A NaN on either side fails the test and the run goes on.
-  const double entry_less_five = double(grade_case.entry_speed) - 5;
-  if (entry_less_five < double(crawl_speed)) {
-    write_line(writer, ReportLine::entry_line, grade_case.entry_speed);
-    write_text(writer, margin_text);
-    write_line(writer, ReportLine::level_upgrade_line, grade_case.grade);
-    stop_run();
-  }
+  const double entry_less_five = double(entry_speed) - 5;
+  return entry_less_five < double(crawl_speed);
 }

@@ -4,24 +4,22 @@
 #ifndef GRADECHECK_MODEL_CRAWL_SPEED_H_
 #define GRADECHECK_MODEL_CRAWL_SPEED_H_
 
-#include <array>
+#include <string_view>
 
-#include "model/grade_case.h"
-#include "report/report_writer.h"
+#include "model/kinds.h"
+#include "model/model_math.h"
 
-// Exact, case-sensitive comparison of all ten bytes with "TWO", "MULTI" and
-// "FREEWAY", each blank-padded to ten.
-HighwayKind match_highway_type(
-    const std::array<char, GradeCase::type_width>& highway_type);
+// Exact, case-sensitive comparison of the field, byte for byte, with "TWO",
+// "MULTI" and "FREEWAY", each blank-padded to highway_type_width.
+HighwayKind match_highway_type(std::string_view highway_type);
 
 // The crawl speed in km/h, rounded to single precision; zero when
-// unrecognised. May end the run through model_exp.
-float crawl_speed_for(HighwayKind kind, float grade);
+// unrecognised. Fails when its exponential cannot be formed.
+Computed<float> crawl_speed_for(HighwayKind kind, float grade);
 
-// Writes crawl_line; when entry_speed - 5 is below the crawl speed, also the
-// three closing lines, and then ends the run normally. Returns only when the
-// run goes on.
-void check_crawl_margin(const GradeCase& grade_case, float crawl_speed,
-                        ReportWriter& writer);
+// Whether entry_speed - 5 (in double, not stored) is below the crawl speed:
+// then no 5 km/h loss is possible and the grade counts as level. A NaN on
+// either side is not near.
+bool entry_near_crawl_speed(float entry_speed, float crawl_speed);
 
 #endif  // GRADECHECK_MODEL_CRAWL_SPEED_H_

@@ -8,7 +8,7 @@
 #include <limits>
 #include <span>
 
-#include "run/model_math.h"
+#include "model/model_math.h"
 
 // The shape of a piece, with e = exp(-(grade - a) / b). The names mirror the
 // fitted formulas term by term so each row can be read against its source.
@@ -51,8 +51,8 @@ inline const Piece& piece_for(std::span<const Piece> pieces, float grade) {
 }
 
 // exp(-(grade -/+ a) / b): the shift, the quotient, then the exponential of
-// the negated quotient, each rounded to double. May end the run.
-inline double exponential_term(const Piece& piece, double grade) {
+// the negated quotient, each rounded to double.
+inline Computed<double> exponential_term(const Piece& piece, double grade) {
   double t = grade;
   switch (piece.shift) {
     case Shift::minus_a:
@@ -71,34 +71,49 @@ inline double exponential_term(const Piece& piece, double grade) {
 // The piece's value at `grade` in double precision, one rounding per
 // operation in the order the formula is written. Stored values round it to
 // float once.
-inline double evaluate(const Piece& piece, float grade) {
+inline Computed<double> evaluate(const Piece& piece, float grade) {
   const double g = grade;
   const double c = piece.c;
   const double d = piece.d;
   switch (piece.form) {
-    case Form::decay_plus:
-      return exponential_term(piece, g) * c + d;
-    case Form::decay_minus:
-      return exponential_term(piece, g) * c - d;
-    case Form::logistic_plus:
-      return c / (1 + exponential_term(piece, g)) + d;
-    case Form::logistic_minus:
-      return c / (1 + exponential_term(piece, g)) - d;
-    case Form::logistic_from:
-      return d - c / (1 + exponential_term(piece, g));
     case Form::line_plus:
       return g * c + d;
     case Form::line_minus:
       return g * c - d;
     case Form::line_from:
       return d - g * c;
+    default:
+      break;  // the forms with an exponential term
   }
-  return 0;  // every form is handled above
+  const Computed<double> term = exponential_term(piece, g);
+  if (!term.ok()) return term;
+  const double e = term.value();
+  switch (piece.form) {
+    case Form::decay_plus:
+      return e * c + d;
+    case Form::decay_minus:
+      return e * c - d;
+    case Form::logistic_plus:
+      return c / (1 + e) + d;
+    case Form::logistic_minus:
+      return c / (1 + e) - d;
+    case Form::logistic_from:
+      return d - c / (1 + e);
+    default:
+      break;
+  }
+  return 0.0;  // every form is handled above
+}
+
+// A piece's value stored as a float.
+inline Computed<float> stored(const Computed<double>& value) {
+  if (!value.ok()) return value.failure();
+  return static_cast<float>(value.value());
 }
 
 // The value of the piece that applies at `grade`, stored as a float.
-inline float evaluate_at(std::span<const Piece> pieces, float grade) {
-  return static_cast<float>(evaluate(piece_for(pieces, grade), grade));
+inline Computed<float> evaluate_at(std::span<const Piece> pieces, float grade) {
+  return stored(evaluate(piece_for(pieces, grade), grade));
 }
 
 #endif  // GRADECHECK_MODEL_FITTED_PIECE_H_

@@ -102,19 +102,29 @@ constexpr CurvePieces freeway_curve{freeway_upper_speed, freeway_lower_speed,
                                     freeway_midpoint, freeway_scale};
 
 // The parameters are formed in this order, so when more than one
-// exponential would end the run, the first of them does.
-SpeedCurve curve_from(const CurvePieces& pieces, float grade) {
+// exponential fails, the first of them is the failure.
+Computed<SpeedCurve> curve_from(const CurvePieces& pieces, float grade) {
   SpeedCurve curve;
-  curve.upper_speed = evaluate_at(pieces.upper_speed, grade);
-  curve.lower_speed = evaluate_at(pieces.lower_speed, grade);
-  curve.midpoint = evaluate_at(pieces.midpoint, grade);
-  curve.scale = evaluate_at(pieces.scale, grade);
+  const struct {
+    std::span<const Piece> pieces;
+    float SpeedCurve::*field;
+  } parameters[] = {
+      {pieces.upper_speed, &SpeedCurve::upper_speed},
+      {pieces.lower_speed, &SpeedCurve::lower_speed},
+      {pieces.midpoint, &SpeedCurve::midpoint},
+      {pieces.scale, &SpeedCurve::scale},
+  };
+  for (const auto& parameter : parameters) {
+    const Computed<float> value = evaluate_at(parameter.pieces, grade);
+    if (!value.ok()) return value.failure();
+    curve.*parameter.field = value.value();
+  }
   return curve;
 }
 
 }  // namespace
 
-SpeedCurve speed_curve_for(HighwayKind kind, float grade) {
+Computed<SpeedCurve> speed_curve_for(HighwayKind kind, float grade) {
   switch (kind) {
     case HighwayKind::two_lane:
       return curve_from(two_lane_curve, grade);
@@ -125,5 +135,5 @@ SpeedCurve speed_curve_for(HighwayKind kind, float grade) {
     case HighwayKind::unrecognised:
       break;
   }
-  return {};
+  return SpeedCurve{};
 }

@@ -4,10 +4,11 @@
 #ifndef GRADECHECK_MODEL_SPEED_CURVE_H_
 #define GRADECHECK_MODEL_SPEED_CURVE_H_
 
-#include "model/grade_case.h"
+#include "model/kinds.h"
+#include "model/model_math.h"
 
 // The curve for `kind` at `grade` (percent); all zero when unrecognised.
-// May end the run through model_exp.
-SpeedCurve speed_curve_for(HighwayKind kind, float grade);
+// Fails with the first exponential that cannot be formed.
+Computed<SpeedCurve> speed_curve_for(HighwayKind kind, float grade);
 
 #endif  // GRADECHECK_MODEL_SPEED_CURVE_H_

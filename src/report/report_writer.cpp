@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "process/console_events.h"
 #include "report/format_fixed.h"
 
 namespace {
@@ -49,11 +50,6 @@ LineLayout layout_of(ReportLine line) {
     case ReportLine::shorter_line:
       return {"   Grade length of", {7, 1}, " m is < critical length:",
               {7, 1}, "m"};
-    case ReportLine::margin_message:
-    case ReportLine::no_solution_message:
-    case ReportLine::not_level_message:
-    case ReportLine::level_message:
-      break;  // free-form lines go through write_text
   }
   return {};
 }

@@ -6,25 +6,24 @@
 #include <string>
 #include <string_view>
 
-#include "run/connected_file.h"
+#include "process/connected_file.h"
 
+// The fixed-format lines, each made of literals and number fields.
 enum class ReportLine {
   entry_echo,
   grade_echo,
   length_echo,
   crawl_line,
   entry_line,
-  margin_message,
   level_upgrade_line,
-  no_solution_message,
   drop_distance_line,
   at_least_line,
   shorter_line,
-  not_level_message,
-  level_message,
 };
 
-// The stored texts of the free-form lines, passed to write_text.
+// The stored texts of the free-form lines (margin_message,
+// no_solution_message, not_level_message, level_message), passed to
+// write_text.
 inline constexpr std::string_view margin_text =
     "    Entry Speed minus Crawl speed < 5 km/h ";
 inline constexpr std::string_view r1_negative_text =

@@ -2,15 +2,16 @@
 // trucks. Reads the case from input.txt, writes the report to result.txt.
 // The command line is not read.
 #include "input/input_reader.h"
+#include "process/console_events.h"
+#include "process/numeric_environment.h"
 #include "report/report_writer.h"
-#include "run/ending.h"
 #include "run/grade_check.h"
-#include "run/model_math.h"
 
 namespace {
 
 [[noreturn]] void run_grade_check() {
   set_numeric_environment();
+  end_runs_on_math_failure();
   install_console_event_handler();
 
   // The input file comes first, so it exists even when the result file

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "run/connected_file.h"
+#include "process/connected_file.h"
 
 // An anonymous regular file holding `size` bytes of `data`, positioned at
 // its start; closed when the object goes.

@@ -12,11 +12,12 @@
 #include "report/report_writer.h"
 #include "report_shape.h"
 #include "run/grade_check.h"
-#include "run/model_math.h"
+#include "process/numeric_environment.h"
 #include "run_ended.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   set_numeric_environment();
+  end_runs_on_math_failure();
   return 0;
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "run/ending.h"
+#include "process/ending.h"
 
 struct RunEnded {
   enum class How { stop, fail, math };
@@ -16,7 +16,7 @@ struct RunEnded {
   std::string file_path;           // fail
   std::optional<int> system_error; // fail
   std::string function_name;       // math
-  MathKind math_kind{};            // math
+  std::string kind_word;           // math
 };
 
 #endif  // GRADECHECK_TESTS_SUPPORT_RUN_ENDED_H_

@@ -2,6 +2,7 @@
 // process. Console events are never installed.
 #include <fcntl.h>
 
+#include "process/console_events.h"
 #include "run_ended.h"
 
 void register_connected_file(int, int, std::string_view) {}
@@ -19,13 +20,17 @@ void fail_run(ErrorNumber number, int file_number, std::string_view file_path,
   throw ended;
 }
 
-void fail_math(std::string_view function_name, MathKind kind) {
+void fail_math(std::string_view function_name, std::string_view kind_word, int) {
   RunEnded ended;
   ended.how = RunEnded::How::math;
   ended.function_name = std::string(function_name);
-  ended.math_kind = kind;
+  ended.kind_word = std::string(kind_word);
   throw ended;
 }
+
+// Console events are never taken here, so their ending never begins.
+void end_on_console_event(std::string_view, int) { throw RunEnded{}; }
+bool ending_begun() { return false; }
 
 void install_console_event_handler() {}
 void take_console_event() {}

@@ -1,6 +1,6 @@
 // The pure pieces of connecting a file: which diagnostic a refused open
 // gives, and which name the diagnostics show.
-#include "run/connected_file.h"
+#include "process/connected_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

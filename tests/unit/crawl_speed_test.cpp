@@ -1,5 +1,5 @@
 // The first model stage: which highway types are recognised, the crawl
-// speed per kind, and the lines and ending of the crawl check.
+// speed per kind, and the crawl check.
 #include "model/crawl_speed.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "captured_report.h"
 #include "expect_math_failure.h"
-#include "run_ended.h"
 
 namespace {
 
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
-std::array<char, GradeCase::type_width> type_field(const char (&bytes)[GradeCase::type_width + 1]) {
-  std::array<char, GradeCase::type_width> type{};
-  for (int i = 0; i < GradeCase::type_width; ++i) type[i] = bytes[i];
-  return type;
+constexpr std::size_t width = highway_type_width;
+
+std::string_view type_field(const char (&bytes)[width + 1]) {
+  return std::string_view(bytes, width);
 }
 
 TEST(MatchHighwayType, OnlyTheThreeBlankPaddedKeywords) {
   struct Row {
-    const char (&field)[GradeCase::type_width + 1];
+    const char (&field)[width + 1];
     HighwayKind expected;
   };
   const Row rows[] = {
@@ -44,9 +42,10 @@ TEST(MatchHighwayType, OnlyTheThreeBlankPaddedKeywords) {
   };
   for (const Row& row : rows)
     EXPECT_EQ(match_highway_type(type_field(row.field)), row.expected)
-        << "field \"" << std::string(row.field, GradeCase::type_width) << "\"";
+        << "field \"" << std::string(row.field, width) << "\"";
   // The field as it is before anything is read.
-  EXPECT_EQ(match_highway_type(GradeCase{}.highway_type), HighwayKind::unrecognised);
+  EXPECT_EQ(match_highway_type(std::string_view("\0\0\0\0\0\0\0\0\0\0", width)),
+            HighwayKind::unrecognised);
 }
 
 struct CrawlCase {
@@ -63,7 +62,7 @@ class CrawlSpeed : public testing::TestWithParam<CrawlCase> {};
 
 TEST_P(CrawlSpeed, MatchesToTheLastBit) {
   const CrawlCase& c = GetParam();
-  EXPECT_EQ(crawl_speed_for(c.kind, c.grade), c.expected);
+  EXPECT_EQ(value_of(crawl_speed_for(c.kind, c.grade)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,9 +92,9 @@ void PrintTo(const CrawlFailureCase& row, std::ostream* out) { *out << row.name;
 
 class CrawlSpeedFailure : public testing::TestWithParam<CrawlFailureCase> {};
 
-TEST_P(CrawlSpeedFailure, EndsTheRunInTheExponential) {
+TEST_P(CrawlSpeedFailure, FailsInTheExponential) {
   const CrawlFailureCase& c = GetParam();
-  expect_math_failure([&] { crawl_speed_for(c.kind, c.grade); }, "exp", c.expected);
+  expect_math_failure(crawl_speed_for(c.kind, c.grade), MathFunction::exp, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,36 +111,16 @@ struct MarginCase {
   const char* name;
   float entry_speed;
   float crawl_speed;
-  bool stops;
+  bool near;
 };
 
 void PrintTo(const MarginCase& row, std::ostream* out) { *out << row.name; }
 
 class CrawlMargin : public testing::TestWithParam<MarginCase> {};
 
-TEST_P(CrawlMargin, StopsOnlyWhenEntryLessFiveIsBelowTheCrawlSpeed) {
+TEST_P(CrawlMargin, NearOnlyWhenEntryLessFiveIsBelowTheCrawlSpeed) {
   const MarginCase& c = GetParam();
-  GradeCase grade_case;
-  grade_case.entry_speed = c.entry_speed;
-  grade_case.grade = 2;
-  grade_case.grade_length = 600;
-  CapturedReport report;
-  std::vector<std::string> expected = {
-      compose_line(ReportLine::crawl_line, c.crawl_speed)};
-  bool stopped = false;
-  try {
-    check_crawl_margin(grade_case, c.crawl_speed, report.writer);
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.how, RunEnded::How::stop);
-    stopped = true;
-  }
-  EXPECT_EQ(stopped, c.stops);
-  if (c.stops) {
-    expected.push_back(compose_line(ReportLine::entry_line, c.entry_speed));
-    expected.push_back(" " + std::string(margin_text));
-    expected.push_back(compose_line(ReportLine::level_upgrade_line, 2));
-  }
-  EXPECT_EQ(report.lines(), expected);
+  EXPECT_EQ(entry_near_crawl_speed(c.entry_speed, c.crawl_speed), c.near);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,5 @@
-// Solving the curve for a speed, and the critical length and verdict the
-// last stage writes, on the published figures.
+// Solving the curve for a speed, and the critical length and verdict of the
+// last stage, on the published figures.
 #include "model/critical_length.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +8,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <string>
-#include <vector>
 
-#include "model/speed_curve.h"
-#include "captured_report.h"
 #include "expect_math_failure.h"
-#include "run_ended.h"
+#include "model/speed_curve.h"
 
 namespace {
 
@@ -39,7 +35,7 @@ class CurvePosition : public testing::TestWithParam<PositionCase> {};
 
 TEST_P(CurvePosition, MatchesToTheLastBit) {
   const PositionCase& c = GetParam();
-  EXPECT_EQ(curve_position(c.curve, c.speed), c.expected);
+  EXPECT_EQ(value_of(curve_position(c.curve, c.speed)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,28 +54,18 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"RisingCurveAtUpperSpeed", rising, 100, -inf}),
     [](const testing::TestParamInfo<PositionCase>& row) { return row.param.name; });
 
-TEST(CurvePositionFailure, NaNRatioEndsTheRunInTheLogarithm) {
+TEST(CurvePositionFailure, NaNRatioFailsInTheLogarithm) {
   // 0 / 0: the all-zero curve of an unrecognised type at speed zero.
-  expect_math_failure([] { curve_position(SpeedCurve{}, 0); }, "log", MathKind::domain);
+  expect_math_failure(curve_position(SpeedCurve{}, 0), MathFunction::log, MathKind::domain);
+  expect_math_failure(critical_length_for(SpeedCurve{}, 0, 600), MathFunction::log,
+                      MathKind::domain);
 }
 
-// The lines of the stage for a case; the stage always ends the run normally.
-std::vector<std::string> stage_lines(HighwayKind kind, float entry_speed,
-                                     float grade, float grade_length) {
-  GradeCase grade_case;
-  grade_case.entry_speed = entry_speed;
-  grade_case.grade = grade;
-  grade_case.grade_length = grade_length;
-  CapturedReport report;
-  try {
-    evaluate_critical_length(grade_case, speed_curve_for(kind, grade), report.writer);
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.how, RunEnded::How::stop);
-  }
-  return report.lines();
+CriticalLength stage(HighwayKind kind, float entry_speed, float grade,
+                     float grade_length) {
+  return value_of(critical_length_for(value_of(speed_curve_for(kind, grade)),
+                                      entry_speed, grade_length));
 }
-
-std::string free_form(std::string_view text) { return " " + std::string(text); }
 
 struct VerdictCase {
   const char* name;
@@ -91,28 +77,24 @@ struct VerdictCase {
 
 void PrintTo(const VerdictCase& row, std::ostream* out) { *out << row.name; }
 
-class Verdict : public testing::TestWithParam<VerdictCase> {};
+class VerdictAt : public testing::TestWithParam<VerdictCase> {};
 
 // A grade as long as the critical length is not level, one a float shorter
 // is; together the two pin the critical length to the last bit.
-TEST_P(Verdict, TurnsExactlyAtTheCriticalLength) {
+TEST_P(VerdictAt, TurnsExactlyAtTheCriticalLength) {
   const VerdictCase& c = GetParam();
   const float length = c.critical_length;
-  EXPECT_EQ(stage_lines(c.kind, c.entry_speed, c.grade, length),
-            (std::vector<std::string>{
-                compose_line(ReportLine::drop_distance_line, length),
-                compose_line(ReportLine::at_least_line, length, length),
-                free_form(not_level_text)}));
-  const float shorter = std::nextafter(length, 0.0f);
-  EXPECT_EQ(stage_lines(c.kind, c.entry_speed, c.grade, shorter),
-            (std::vector<std::string>{
-                compose_line(ReportLine::drop_distance_line, length),
-                compose_line(ReportLine::shorter_line, shorter, length),
-                free_form(level_text)}));
+  const CriticalLength at = stage(c.kind, c.entry_speed, c.grade, length);
+  EXPECT_EQ(at.verdict, Verdict::not_level);
+  EXPECT_EQ(at.critical_length, length);
+  const CriticalLength shorter =
+      stage(c.kind, c.entry_speed, c.grade, std::nextafter(length, 0.0f));
+  EXPECT_EQ(shorter.verdict, Verdict::level);
+  EXPECT_EQ(shorter.critical_length, length);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Verdict,
+    Cases, VerdictAt,
     testing::Values(
         VerdictCase{"TwoLane80At4", HighwayKind::two_lane, 80, 4, 137.99051f},
         VerdictCase{"TwoLane100At1", HighwayKind::two_lane, 100, 1, 652.695f},
@@ -121,25 +103,24 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"Freeway120At0", HighwayKind::freeway, 120, 0, 1167.2133f}),
     [](const testing::TestParamInfo<VerdictCase>& row) { return row.param.name; });
 
-TEST(NoSolution, WritesOneMessageAndStops) {
+TEST(NoSolution, NamesTheSpeedTheCurveNeverReaches) {
   struct Row {
     HighwayKind kind;
     float entry_speed;
     float grade;
-    std::string_view message;
+    Verdict verdict;
   };
   const Row rows[] = {
       // Above upper_speed, and exactly at it (a ratio of minus infinity).
-      {HighwayKind::two_lane, 150, 4, r1_negative_text},
-      {HighwayKind::two_lane, 127.16829f, 4, r1_negative_text},
+      {HighwayKind::two_lane, 150, 4, Verdict::no_solution_r1},
+      {HighwayKind::two_lane, 127.16829f, 4, Verdict::no_solution_r1},
       // 55.56 is below lower_speed 55.57528.
-      {HighwayKind::two_lane, 60.56f, 4, r2_negative_text},
+      {HighwayKind::two_lane, 60.56f, 4, Verdict::no_solution_r2},
       // Four zeros: the ratio is 0 / 80 - 1.
-      {HighwayKind::unrecognised, 80, 4, r1_negative_text},
+      {HighwayKind::unrecognised, 80, 4, Verdict::no_solution_r1},
   };
   for (const Row& row : rows)
-    EXPECT_EQ(stage_lines(row.kind, row.entry_speed, row.grade, 600),
-              std::vector<std::string>{free_form(row.message)})
+    EXPECT_EQ(stage(row.kind, row.entry_speed, row.grade, 600).verdict, row.verdict)
         << "entry speed " << row.entry_speed;
 }
 

@@ -13,7 +13,6 @@
 
 #include "model/fitted_piece.h"
 #include "expect_math_failure.h"
-#include "run_ended.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ class SpeedCurveFigures : public testing::TestWithParam<CurveCase> {};
 
 TEST_P(SpeedCurveFigures, MatchToTheLastBit) {
   const CurveCase& c = GetParam();
-  const SpeedCurve curve = speed_curve_for(c.kind, c.grade);
+  const SpeedCurve curve = value_of(speed_curve_for(c.kind, c.grade));
   EXPECT_EQ(curve.upper_speed, c.expected.upper_speed);
   EXPECT_EQ(curve.lower_speed, c.expected.lower_speed);
   EXPECT_EQ(curve.midpoint, c.expected.midpoint);
@@ -90,7 +89,7 @@ class SpeedCurveParameter : public testing::TestWithParam<ParameterCase> {};
 
 TEST_P(SpeedCurveParameter, MatchesToTheLastBit) {
   const ParameterCase& c = GetParam();
-  EXPECT_EQ(speed_curve_for(c.kind, c.grade).*c.parameter, c.expected);
+  EXPECT_EQ(value_of(speed_curve_for(c.kind, c.grade)).*c.parameter, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,9 +145,9 @@ TEST(SpeedCurveBreakpoints, TakeThePieceBelow) {
       {HighwayKind::freeway, &SpeedCurve::scale, 2.5f},
   };
   for (const Breakpoint& b : breakpoints) {
-    const float below = speed_curve_for(b.kind, just_below(b.grade)).*b.parameter;
-    const float at = speed_curve_for(b.kind, b.grade).*b.parameter;
-    const float above = speed_curve_for(b.kind, just_above(b.grade)).*b.parameter;
+    const float below = value_of(speed_curve_for(b.kind, just_below(b.grade))).*b.parameter;
+    const float at = value_of(speed_curve_for(b.kind, b.grade)).*b.parameter;
+    const float above = value_of(speed_curve_for(b.kind, just_above(b.grade))).*b.parameter;
     EXPECT_LT(std::fabs(at - below), std::fabs(above - at))
         << "kind " << static_cast<int>(b.kind) << " at grade " << b.grade
         << ": " << below << " " << at << " " << above;
@@ -180,9 +179,9 @@ void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.name; }
 
 class SpeedCurveFailure : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(SpeedCurveFailure, EndsTheRunInTheExponential) {
+TEST_P(SpeedCurveFailure, FailsInTheExponential) {
   const FailureCase& c = GetParam();
-  expect_math_failure([&] { speed_curve_for(c.kind, c.grade); }, "exp", c.expected);
+  expect_math_failure(speed_curve_for(c.kind, c.grade), MathFunction::exp, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

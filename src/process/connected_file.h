@@ -1,14 +1,14 @@
 // Connecting a named file in the working directory the way both the input
 // and the result file are connected: full path, read-write with create, a
 // read-only retry, and one mapping from errno onto the diagnostics.
-#ifndef GRADECHECK_RUN_CONNECTED_FILE_H_
-#define GRADECHECK_RUN_CONNECTED_FILE_H_
+#ifndef GRADECHECK_PROCESS_CONNECTED_FILE_H_
+#define GRADECHECK_PROCESS_CONNECTED_FILE_H_
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "run/ending.h"
+#include "process/ending.h"
 
 struct ConnectedFile {
   int fd = -1;
@@ -42,4 +42,4 @@ ConnectionFailure connection_failure_for(int error);
 // Whether a refused read-write open is worth retrying for reading only.
 bool open_retries_read_only(int error);
 
-#endif  // GRADECHECK_RUN_CONNECTED_FILE_H_
+#endif  // GRADECHECK_PROCESS_CONNECTED_FILE_H_

@@ -1,6 +1,6 @@
 // The call-stack listing written under a severe or math diagnostic.
-#ifndef GRADECHECK_RUN_TRACEBACK_H_
-#define GRADECHECK_RUN_TRACEBACK_H_
+#ifndef GRADECHECK_PROCESS_TRACEBACK_H_
+#define GRADECHECK_PROCESS_TRACEBACK_H_
 
 // At most this many frames are listed.
 inline constexpr int max_traceback_frames = 20;
@@ -13,4 +13,4 @@ inline constexpr int max_traceback_frames = 20;
 // the stack cannot be walked.
 std::string traceback_listing();
 
-#endif  // GRADECHECK_RUN_TRACEBACK_H_
+#endif  // GRADECHECK_PROCESS_TRACEBACK_H_

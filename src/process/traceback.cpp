@@ -1,6 +1,6 @@
 // Walks the stack with the compiler's libbacktrace, which reads the
 // program's own DWARF line tables, and demangles routine names.
-#include "run/traceback.h"
+#include "process/traceback.h"
 
 #include <backtrace.h>
 #include <cxxabi.h>

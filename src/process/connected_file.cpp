@@ -1,5 +1,5 @@
 // Connecting files, and the one table from errno onto the diagnostics.
-#include "run/connected_file.h"
+#include "process/connected_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <vector>
+
+#include "process/console_events.h"
 
 std::string full_path_of(std::string_view name) {
   std::vector<char> directory(max_full_path_length + 1);

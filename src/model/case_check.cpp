@@ -1,0 +1,50 @@
+// The stages chained as values, in the order of a run.
+#include "model/case_check.h"
+
+#include "model/crawl_speed.h"
+#include "model/speed_curve.h"
+
+namespace {
+
+CaseOutcome outcome_of(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::not_level: return CaseOutcome::not_level;
+    case Verdict::level: return CaseOutcome::level;
+    case Verdict::no_solution_r1: return CaseOutcome::no_solution_r1;
+    case Verdict::no_solution_r2: return CaseOutcome::no_solution_r2;
+  }
+  return CaseOutcome::math_failure;
+}
+
+}  // namespace
+
+CaseResult check_case(HighwayKind kind, float entry_speed, float grade,
+                      float grade_length) {
+  CaseResult result;
+  const Computed<float> crawl_speed = crawl_speed_for(kind, grade);
+  if (!crawl_speed.ok()) {
+    result.math_failure = crawl_speed.failure();
+    return result;
+  }
+  result.crawl_speed = crawl_speed.value();
+  if (entry_near_crawl_speed(entry_speed, crawl_speed.value())) {
+    result.outcome = CaseOutcome::near_crawl_speed;
+    return result;
+  }
+  const Computed<SpeedCurve> curve = speed_curve_for(kind, grade);
+  if (!curve.ok()) {
+    result.math_failure = curve.failure();
+    return result;
+  }
+  result.curve = curve.value();
+  const Computed<CriticalLength> critical =
+      critical_length_for(curve.value(), entry_speed, grade_length);
+  if (!critical.ok()) {
+    result.math_failure = critical.failure();
+    return result;
+  }
+  result.outcome = outcome_of(critical.value().verdict);
+  if (result.outcome == CaseOutcome::not_level || result.outcome == CaseOutcome::level)
+    result.critical_length = critical.value().critical_length;
+  return result;
+}

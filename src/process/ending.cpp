@@ -1,0 +1,183 @@
+// The endings of a run. The closing happens at most once per process: the
+// first ending writes its diagnostics, closes the files and ends the process.
+#include "process/ending.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "process/traceback.h"
+
+namespace {
+
+constexpr std::string_view run_tag = "gradecheck";
+constexpr std::string_view line_end = "\r\n";
+
+struct RegisteredFile {
+  int fd = -1;
+  std::string path;
+};
+RegisteredFile registered_files[2];  // input, result
+
+// Set by the first ending.
+bool closing_claimed = false;
+
+RegisteredFile& slot_for(int file_number) {
+  return registered_files[file_number == input_file_number ? 0 : 1];
+}
+
+void write_standard_error(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // nowhere else to report it
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Every severe message goes on with the file's number and path.
+std::string_view message_of(ErrorNumber number) {
+  switch (number) {
+    case ErrorNumber::permission_denied: return "permission to access file denied";
+    case ErrorNumber::record_too_long: return "input record too long";
+    case ErrorNumber::end_of_file: return "end-of-file during read";
+    case ErrorNumber::close_error: return "CLOSE error";
+    case ErrorNumber::file_not_found: return "file not found";
+    case ErrorNumber::open_failure: return "open failure";
+    case ErrorNumber::write_error: return "error during write";
+    case ErrorNumber::read_error: return "error during read";
+    case ErrorNumber::no_such_device: return "no such device";
+    case ErrorNumber::file_name_error: return "file name specification error";
+    case ErrorNumber::write_to_readonly: return "write to READONLY file";
+    case ErrorNumber::syntax_error: return "list-directed I/O syntax error";
+    case ErrorNumber::conversion_error: return "input conversion error";
+  }
+  return "unknown error";
+}
+
+// "<tag>: <class> (<number>): <message>" and the line end.
+std::string diagnostic_line(std::string_view class_word, int number,
+                            std::string_view message) {
+  std::string line(run_tag);
+  line += ": ";
+  line += class_word;
+  line += " (";
+  line += std::to_string(number);
+  line += "): ";
+  line += message;
+  line += line_end;
+  return line;
+}
+
+void write_severe_diagnostic(ErrorNumber number, int file_number,
+                             std::string_view file_path,
+                             std::optional<int> system_error) {
+  if (system_error) {
+    std::string line(run_tag);
+    line += ": ";
+    line += std::strerror(*system_error);
+    line += line_end;
+    write_standard_error(line);
+  }
+  std::string message(message_of(number));
+  message += ", unit ";
+  message += std::to_string(file_number);
+  message += ", file ";
+  message += file_path;
+  write_standard_error(diagnostic_line("severe", static_cast<int>(number), message));
+}
+
+[[noreturn]] void end_process(unsigned status) {
+  // Linux keeps only the low byte of the status.
+  _exit(static_cast<int>(status));
+}
+
+[[noreturn]] void end_process_severe(ErrorNumber number) {
+  end_process(0xC0000000u + static_cast<unsigned>(number));
+}
+
+void claim_closing() { closing_claimed = true; }
+
+// Closes every connected file once. A file that cannot be closed is
+// reported after all are closed, and the run ends with that failure.
+void close_connected_files() {
+  int failed_number = 0;
+  std::string failed_path;
+  ErrorNumber failure = ErrorNumber::close_error;
+  for (RegisteredFile& file : registered_files) {
+    if (file.fd < 0) continue;
+    const int fd = file.fd;
+    file.fd = -1;
+    // Linux releases the descriptor even when close reports EINTR.
+    if (close(fd) == 0 || errno == EINTR || failed_number != 0) continue;
+    failed_number = &file == &registered_files[0] ? input_file_number
+                                                  : result_file_number;
+    // Report lines the system could not store after all: the last output is
+    // lost. The input file is never written, so its close can only fail.
+    if (failed_number == result_file_number &&
+        (errno == ENOSPC || errno == EDQUOT || errno == EIO))
+      failure = ErrorNumber::write_error;
+    failed_path = file.path;
+  }
+  if (failed_number == 0) return;
+  write_severe_diagnostic(failure, failed_number, failed_path, std::nullopt);
+  write_standard_error(traceback_listing());
+  end_process_severe(failure);
+}
+
+}  // namespace
+
+bool ending_begun() { return closing_claimed; }
+
+void register_connected_file(int file_number, int fd, std::string_view path) {
+  RegisteredFile& file = slot_for(file_number);
+  file.path = std::string(path);
+  file.fd = fd;
+}
+
+void stop_run() {
+  claim_closing();
+  close_connected_files();
+  end_process(0);
+}
+
+void fail_run(ErrorNumber number, int file_number, std::string_view file_path,
+              std::optional<int> system_error) {
+  claim_closing();
+  write_severe_diagnostic(number, file_number, file_path, system_error);
+  write_standard_error(traceback_listing());
+  close_connected_files();
+  end_process_severe(number);
+}
+
+void fail_math(std::string_view function_name, std::string_view kind_word,
+               int kind_number) {
+  claim_closing();
+  std::string text(line_end);
+  text += "run-time error M";
+  text += std::to_string(6200 + kind_number);
+  text += ": MATH";
+  text += line_end;
+  text += "- ";
+  text += function_name;
+  text += ": ";
+  text += kind_word;
+  text += " error";
+  text += line_end;
+  write_standard_error(text);
+  write_standard_error(traceback_listing());
+  close_connected_files();
+  end_process(3);
+}
+
+void end_on_console_event(std::string_view event_name, int exit_status) {
+  claim_closing();
+  std::string message("program aborting due to ");
+  message += event_name;
+  message += " event";
+  write_standard_error(diagnostic_line("error", 200, message));
+  close_connected_files();
+  end_process(static_cast<unsigned>(exit_status));
+}
