@@ -3,7 +3,9 @@
 // m * 5^-e / 10^-e (e < 0, at most 112 digits before the point is placed).
 // That integer is held in base 10^9 limbs on the stack; the field is then
 // read off its decimal digits, with no floating-point arithmetic, no printf
-// and so no dependence on the rounding mode or the locale.
+// and so no dependence on the rounding mode or the locale. Most fields of a
+// report take a shorter way: when m * 10^decimals fits 64 bits the rounded
+// field is one shift and one comparison away.
 #include "report/format_fixed.h"
 
 #include <array>
@@ -126,9 +128,70 @@ std::string word_field(std::string_view text, int width) {
   return field;
 }
 
+// The field of `rounded`, the value times 10^decimals rounded to an
+// integer, or asterisks when it needs more than `width` characters.
+std::string field_of_rounded(bool negative, std::uint64_t rounded, int width,
+                             int decimals) {
+  char digits[20];
+  int count = 0;
+  for (std::uint64_t rest = rounded; rest != 0; rest /= 10)
+    digits[count++] = static_cast<char>('0' + rest % 10);
+  const bool shows_minus = negative && count > 0;
+  const int integer_digits = count > decimals ? count - decimals : 0;
+  const long long needed = (shows_minus ? 1 : 0) + integer_digits + 1LL + decimals;
+  if (needed > width) return asterisks(width);
+  std::string field(static_cast<std::size_t>(width), ' ');
+  std::size_t at = field.size();
+  for (int position = 0; position < decimals; ++position)
+    field[--at] = position < count ? digits[position] : '0';
+  field[--at] = '.';
+  for (int position = decimals; position < decimals + integer_digits; ++position)
+    field[--at] = digits[position];
+  if (integer_digits == 0 && needed < width) field[--at] = '0';
+  if (shows_minus) field[--at] = '-';
+  return field;
+}
+
+constexpr std::uint64_t powers_of_ten_to_10[] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+    100000000ULL, 1000000000ULL, 10000000000ULL};
+
+// m * 2^e * 10^decimals rounded half to even, when every step fits 64 bits:
+// m below 2^24 times 10^decimals up to 10^10 stays below 2^58, and a left
+// shift of up to 5 keeps it below 2^63.
+bool rounded_in_64_bits(std::uint32_t bits, int decimals, std::uint64_t& rounded) {
+  if (decimals < 0 || decimals > 10) return false;
+  const std::uint32_t biased_exponent = (bits >> 23) & 0xFF;
+  std::uint64_t mantissa = bits & 0x7FFFFF;
+  int exponent = -149;  // zero and the subnormals
+  if (biased_exponent != 0) {
+    mantissa |= 0x800000;
+    exponent = static_cast<int>(biased_exponent) - 150;
+  }
+  const std::uint64_t scaled = mantissa * powers_of_ten_to_10[decimals];
+  if (exponent >= 0) {
+    if (exponent > 5) return false;
+    rounded = scaled << exponent;
+    return true;
+  }
+  const int shift = -exponent;
+  if (shift >= 60) {
+    // scaled is below 2^58, so the value is below a quarter of the last
+    // decimal's unit: it rounds to zero.
+    rounded = 0;
+    return true;
+  }
+  const std::uint64_t quotient = scaled >> shift;
+  const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  const bool up = remainder > half || (remainder == half && quotient % 2 != 0);
+  rounded = quotient + (up ? 1 : 0);
+  return true;
+}
+
 }  // namespace
 
-std::string format_fixed(float value, int width, int decimals) {
+std::string format_fixed_general(float value, int width, int decimals) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
   const bool negative = (bits >> 31) != 0;
   if ((bits & 0x7F800000) == 0x7F800000) {
@@ -168,4 +231,12 @@ std::string format_fixed(float value, int width, int decimals) {
   if (integer_digits == 0 && needed < width) field[--at] = '0';
   if (shows_minus) field[--at] = '-';
   return field;
+}
+
+std::string format_fixed(float value, int width, int decimals) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  std::uint64_t rounded = 0;
+  if ((bits & 0x7F800000) != 0x7F800000 && rounded_in_64_bits(bits, decimals, rounded))
+    return field_of_rounded((bits >> 31) != 0, rounded, width, decimals);
+  return format_fixed_general(value, width, decimals);
 }

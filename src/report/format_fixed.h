@@ -13,4 +13,10 @@
 // Requires width >= 1 and decimals >= 0.
 std::string format_fixed(float value, int width, int decimals);
 
+// The same field by the general path alone, the exact decimal expansion of
+// the float, which format_fixed takes whenever the value times
+// 10^decimals does not fit 64 bits. For holding the two paths against each
+// other.
+std::string format_fixed_general(float value, int width, int decimals);
+
 #endif  // GRADECHECK_REPORT_FORMAT_FIXED_H_
