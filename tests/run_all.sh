@@ -29,7 +29,8 @@ outcome() {
     skipped="$(sed -n 's/^\t[0-9]* - \(.*\) (Skipped)$/\1/p' "${log}" | paste -sd ' ')"
     echo "${ran} tests${skipped:+, skipped: ${skipped}}"
   else
-    grep '^fuzz_' "${log}" | paste -sd ';' | sed 's/;/; /g'
+    ran="$(grep '^fuzz_' "${log}" | paste -sd ';' | sed 's/;/; /g')"
+    echo "${ran:-no tests}"
   fi
 }
 
