@@ -30,7 +30,7 @@ outcome() {
     echo "${ran} tests${skipped:+, skipped: ${skipped}}"
   else
     ran="$(grep '^fuzz_' "${log}" | paste -sd ';' | sed 's/;/; /g')"
-    echo "${ran:-no tests}"
+    echo "${ran:-the program alone, no tests}"
   fi
 }
 
