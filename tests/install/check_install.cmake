@@ -1,7 +1,8 @@
 # Installs the build into a fresh prefix, then checks that the prefix holds
-# the program, the manual page and every example, that the installed program
-# reproduces each installed example, and that man (or, without it, groff)
-# shows the installed page.
+# the program, the compressed manual page, every example, the copyright file
+# and the changelog, and nothing only the Debian package needs; that the
+# installed program reproduces each installed example, and that man (or,
+# without it, groff) shows the installed page.
 #
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -DSOURCE_DIR=<source>
 #         -DSCRATCH=<folder> -P check_install.cmake
@@ -16,13 +17,17 @@ if(NOT status EQUAL 0)
 endif()
 
 set(program "${PREFIX}/bin/gradecheck")
-set(page "${PREFIX}/share/man/man1/gradecheck.1")
-set(examples "${PREFIX}/share/doc/gradecheck/examples")
-foreach(path IN ITEMS "${program}" "${page}" "${examples}")
+set(page "${PREFIX}/share/man/man1/gradecheck.1.gz")
+set(doc "${PREFIX}/share/doc/gradecheck")
+set(examples "${doc}/examples")
+foreach(path IN ITEMS "${program}" "${page}" "${examples}" "${doc}/copyright" "${doc}/changelog.gz")
   if(NOT EXISTS "${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
+if(EXISTS "${PREFIX}/share/lintian")
+  message(FATAL_ERROR "a plain install holds the package's lintian overrides")
+endif()
 
 file(GLOB_RECURSE installed RELATIVE "${examples}" "${examples}/*")
 file(GLOB_RECURSE expected RELATIVE "${SOURCE_DIR}/examples" "${SOURCE_DIR}/examples/*")
@@ -47,7 +52,8 @@ find_program(GROFF groff)
 if(MAN)
   set(show "${MAN}" -l -P cat "${page}")
 elseif(GROFF)
-  set(show "${GROFF}" -man -Tascii "${page}")
+  find_program(GZIP gzip REQUIRED)
+  set(show "${GZIP}" -dc "${page}" COMMAND "${GROFF}" -man -Tascii)
 else()
   message("neither man nor groff is installed: the page is not shown")
   return()

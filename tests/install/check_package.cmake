@@ -1,15 +1,19 @@
 # Makes the Debian package of the build in a folder of its own and checks
-# that it holds the program, the manual page and the examples under /usr,
-# and names its maintainer and section. Without dpkg-deb there is no package
-# to make.
+# that it holds the program, the compressed manual page, the examples, the
+# copyright file and the changelog under /usr, and names its version, its
+# maintainer and its section; that the manual page and the changelog name
+# the same version, and the page its release date. Without dpkg-deb there is
+# no package to make.
 #
-#   cmake -DBUILD_DIR=<build> -DOUTPUT=<folder> -P check_package.cmake
+#   cmake -DBUILD_DIR=<build> -DOUTPUT=<folder> -DVERSION=<version> -DDATE=<YYYY-MM-DD>
+#         -P check_package.cmake
 
 find_program(DPKG_DEB dpkg-deb)
 if(NOT DPKG_DEB)
   message("dpkg-deb is not installed: no Debian package is made")
   return()
 endif()
+find_program(GZIP gzip REQUIRED)
 file(REMOVE_RECURSE "${OUTPUT}")
 execute_process(COMMAND "${CMAKE_CPACK_COMMAND}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${OUTPUT}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
@@ -21,17 +25,38 @@ endif()
 
 execute_process(COMMAND "${DPKG_DEB}" --contents "${package}" OUTPUT_VARIABLE contents
                 COMMAND_ERROR_IS_FATAL ANY)
-foreach(path IN ITEMS usr/bin/gradecheck usr/share/man/man1/gradecheck.1
-                      usr/share/doc/gradecheck/examples/not-level/input.txt
-                      usr/share/doc/gradecheck/examples/not-level/result.txt)
+set(doc usr/share/doc/gradecheck)
+set(page usr/share/man/man1/gradecheck.1.gz)
+foreach(path IN ITEMS usr/bin/gradecheck ${page} ${doc}/copyright ${doc}/changelog.gz
+                      ${doc}/examples/not-level/input.txt ${doc}/examples/not-level/result.txt
+                      usr/share/lintian/overrides/gradecheck)
   string(FIND "${contents}" " ./${path}\n" found)
   if(found LESS 0)
     message(FATAL_ERROR "the package lacks /${path}:\n${contents}")
   endif()
 endforeach()
 
-execute_process(COMMAND "${DPKG_DEB}" --field "${package}" Maintainer Section
+execute_process(COMMAND "${DPKG_DEB}" --field "${package}" Version Maintainer Section
                 OUTPUT_VARIABLE fields COMMAND_ERROR_IS_FATAL ANY)
-if(NOT fields MATCHES "Maintainer: [^\n]+ <[^\n]+@[^\n]+>\nSection: science\n")
-  message(FATAL_ERROR "the package's fields:\n${fields}")
+if(NOT fields MATCHES "^Version: ${VERSION}\nMaintainer: [^\n]+ <[^\n]+@[^\n]+>\nSection: science\n")
+  message(FATAL_ERROR "the package's fields (expected version ${VERSION}):\n${fields}")
+endif()
+
+# What a user reads: the footer of the page and the top of the changelog.
+set(tree "${OUTPUT}/tree")
+execute_process(COMMAND "${DPKG_DEB}" --extract "${package}" "${tree}" COMMAND_ERROR_IS_FATAL ANY)
+function(first_line_matching compressed regex out)
+  execute_process(COMMAND "${GZIP}" -dc "${tree}/${compressed}" OUTPUT_VARIABLE text
+                  COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCH "${regex}" line "${text}")
+  set(${out} "${line}" PARENT_SCOPE)
+endfunction()
+first_line_matching(${page} "\n\\.TH [^\n]*" title)
+if(NOT title STREQUAL "\n.TH GRADECHECK 1 \"${DATE}\" \"gradecheck ${VERSION}\" \"User Commands\"")
+  message(FATAL_ERROR "the page's title line names another release than ${VERSION} of ${DATE}:"
+                      "${title}")
+endif()
+first_line_matching(${doc}/changelog.gz "^[^\n]*" entry)
+if(NOT entry STREQUAL "gradecheck (${VERSION}) unstable; urgency=medium")
+  message(FATAL_ERROR "the changelog's latest entry is not version ${VERSION}: ${entry}")
 endif()
