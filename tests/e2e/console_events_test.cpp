@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "expected_endings.h"
 #include "gradecheck_run.h"
 
 namespace {
@@ -79,16 +80,12 @@ bool blocked_in_read(const BlockedRunFolder& folder, const RunningGradecheck& ru
 
 constexpr const char* not_blocked = "the run ended, or never blocked, before reading its input";
 
-std::string event_line(const std::string& event_name) {
-  return "gradecheck: error (200): program aborting due to " + event_name + " event\r\n";
-}
-
 // The run ended by the console-event ending of `event_name`, by itself.
 void expect_event_ending(const RunOutcome& outcome, int exit_status,
                          const std::string& event_name) {
   EXPECT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exit_status, exit_status);
-  EXPECT_EQ(outcome.standard_error, event_line(event_name));  // no traceback
+  EXPECT_EQ(outcome.standard_error, event_line(event_name) + "\r\n");  // no traceback
 }
 
 struct EventCase {

@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
 
+#include "expected_endings.h"
 #include "gradecheck_run.h"
 
 namespace {
@@ -41,18 +41,11 @@ std::string input_path(const ScratchDir& dir) {
   return std::string(resolved) + "/input.txt";
 }
 
-std::string diagnostic(int number, const std::string& message, const ScratchDir& dir) {
-  return "gradecheck: severe (" + std::to_string(number) + "): " + message +
-         ", unit 5, file " + input_path(dir) + "\r\n";
-}
-
-// Standard error of a severe failure: the diagnostic line, then the
-// traceback under its header.
-void expect_severe(const RunOutcome& outcome, const std::string& expected_start) {
-  EXPECT_EQ(outcome.standard_output, "");
-  const std::string& error = outcome.standard_error;
-  ASSERT_EQ(error.substr(0, expected_start.size()), expected_start);
-  EXPECT_EQ(error.substr(expected_start.size(), 5), "Image");
+// The run ended with diagnostic `number` for the input file, and its
+// traceback.
+void expect_input_failure(const RunOutcome& outcome, int number, const ScratchDir& dir) {
+  EXPECT_EQ(outcome.exit_status, number);
+  expect_traceback_ending(outcome, {severe_line(number, 5, input_path(dir))});
 }
 
 // ---------------------------------------------------------------------------
@@ -94,13 +87,12 @@ struct FailureCase {
   const char* name;
   std::string input;
   int number;
-  const char* message;
 };
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
-const char* const end_of_file = "end-of-file during read";
-const char* const syntax = "list-directed I/O syntax error";
-const char* const conversion = "input conversion error";
+constexpr int end_of_file = 24;
+constexpr int syntax = 59;
+constexpr int conversion = 64;
 
 class ReadFailure : public testing::TestWithParam<FailureCase> {};
 
@@ -110,8 +102,7 @@ TEST_P(ReadFailure, EndsWithDiagnosticAndTouchesNeitherFile) {
   dir.write("input.txt", c.input);
   dir.write("result.txt", earlier_report);
   const RunOutcome outcome = run_gradecheck(dir.path());
-  EXPECT_EQ(outcome.exit_status, c.number);
-  expect_severe(outcome, diagnostic(c.number, c.message, dir));
+  expect_input_failure(outcome, c.number, dir);
   EXPECT_EQ(dir.read("input.txt"), c.input);
   EXPECT_EQ(dir.read("result.txt"), earlier_report);
 }
@@ -119,28 +110,28 @@ TEST_P(ReadFailure, EndsWithDiagnosticAndTouchesNeitherFile) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ReadFailure,
     testing::Values(
-        FailureCase{"Empty", "", 24, end_of_file},
-        FailureCase{"BlankLinesOnly", "\r\n \t \r\n\r\n", 24, end_of_file},
-        FailureCase{"TypeOnly", "TWO\r\n", 24, end_of_file},
-        FailureCase{"TooFewNumbers", "TWO\r\n80 4\r\n", 24, end_of_file},
-        FailureCase{"ControlZBeforeNumbers", "TWO\r\n\x1A\r\n80 4 600\r\n", 24, end_of_file},
-        FailureCase{"UnclosedQuote", "'TWO\r\n80 4 600\r\n", 24, end_of_file},
-        FailureCase{"Semicolons", "TWO\r\n80;4;600\r\n", 59, syntax},
-        FailureCase{"TwoCarriageReturns", "TWO\r\n80 4 600\r\r\n", 59, syntax},
-        FailureCase{"TypeTooLong", std::string(2050, 'T') + "\r\n80 4 600\r\n", 59, syntax},
-        FailureCase{"RepeatedUnquotedType", "2*TWO\r\n80 4 600\r\n", 59, syntax},
-        FailureCase{"TooLarge", "TWO\r\n80 4 1E39\r\n", 64, conversion},
-        FailureCase{"QuotedNumber", "TWO\r\n'80' 4 600\r\n", 64, conversion}));
+        FailureCase{"Empty", "", end_of_file},
+        FailureCase{"BlankLinesOnly", "\r\n \t \r\n\r\n", end_of_file},
+        FailureCase{"TypeOnly", "TWO\r\n", end_of_file},
+        FailureCase{"TooFewNumbers", "TWO\r\n80 4\r\n", end_of_file},
+        FailureCase{"ControlZBeforeNumbers", "TWO\r\n\x1A\r\n80 4 600\r\n", end_of_file},
+        FailureCase{"UnclosedQuote", "'TWO\r\n80 4 600\r\n", end_of_file},
+        FailureCase{"Semicolons", "TWO\r\n80;4;600\r\n", syntax},
+        FailureCase{"TwoCarriageReturns", "TWO\r\n80 4 600\r\r\n", syntax},
+        FailureCase{"TypeTooLong", std::string(2050, 'T') + "\r\n80 4 600\r\n", syntax},
+        FailureCase{"RepeatedUnquotedType", "2*TWO\r\n80 4 600\r\n", syntax},
+        FailureCase{"TooLarge", "TWO\r\n80 4 1E39\r\n", conversion},
+        FailureCase{"QuotedNumber", "TWO\r\n'80' 4 600\r\n", conversion}));
 
 // ---------------------------------------------------------------------------
 
 TEST(InputFile, MissingIsCreatedEmptyAndEndsAtItsEnd) {
   ScratchDir dir;
   const RunOutcome outcome = run_gradecheck(dir.path());
-  EXPECT_EQ(outcome.exit_status, 24);
-  expect_severe(outcome, diagnostic(24, end_of_file, dir));
+  expect_input_failure(outcome, end_of_file, dir);
   ASSERT_TRUE(dir.exists("input.txt"));
   EXPECT_EQ(dir.read("input.txt"), "");
+  EXPECT_EQ(dir.read("result.txt"), "");
 }
 
 TEST(InputFile, ReadOnlyIsReadNormally) {
@@ -161,8 +152,7 @@ TEST(InputFile, DirectoryIsRefusedBeforeResultIsConnected) {
   ScratchDir dir;
   ASSERT_EQ(mkdir(dir.file("input.txt").c_str(), 0755), 0);
   const RunOutcome outcome = run_gradecheck(dir.path());
-  EXPECT_EQ(outcome.exit_status, 9);
-  expect_severe(outcome, diagnostic(9, "permission to access file denied", dir));
+  expect_input_failure(outcome, 9, dir);
   EXPECT_FALSE(dir.exists("result.txt"));
 }
 
@@ -173,8 +163,7 @@ TEST(InputFile, RefusedReadShowsSystemError) {
   dir.write("result.txt", earlier_report);
   const RunOutcome outcome = run_gradecheck(dir.path());
   EXPECT_EQ(outcome.exit_status, 39);
-  expect_severe(outcome, "gradecheck: " + std::string(std::strerror(EIO)) + "\r\n" +
-                             diagnostic(39, "error during read", dir));
+  expect_traceback_ending(outcome, {system_error_line(EIO), severe_line(39, 5, input_path(dir))});
   EXPECT_EQ(dir.read("result.txt"), earlier_report);
 }
 
@@ -202,8 +191,7 @@ TEST(InputFile, LineBeyondMemoryIsTooLong) {
   RunOptions options;
   options.address_space_limit = 128L << 20;
   const RunOutcome outcome = run_gradecheck(dir.path(), options);
-  EXPECT_EQ(outcome.exit_status, 22);
-  expect_severe(outcome, diagnostic(22, "input record too long", dir));
+  expect_input_failure(outcome, 22, dir);
   EXPECT_EQ(dir.read("result.txt"), earlier_report);
   struct stat status {};
   ASSERT_EQ(stat(dir.file("input.txt").c_str(), &status), 0);

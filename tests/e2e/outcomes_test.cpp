@@ -4,7 +4,9 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "expected_endings.h"
 #include "gradecheck_run.h"
 
 namespace {
@@ -20,9 +22,8 @@ struct OutcomeCase {
   std::string input;
   std::string report;
   int exit_status = 0;
-  // Where standard error is not empty: the bytes it starts with, followed
-  // by the traceback.
-  std::string error_start{};
+  // Where standard error is not empty: the lines above the traceback.
+  std::vector<std::string> error_lines{};
 };
 
 // Failures name the row rather than dump its bytes.
@@ -36,14 +37,12 @@ TEST_P(Outcome, LeavesItsReportAndStatus) {
   dir.write("input.txt", c.input);
   const RunOutcome outcome = run_gradecheck(dir.path());
   EXPECT_EQ(outcome.exit_status, c.exit_status);
-  EXPECT_EQ(outcome.standard_output, "");
   EXPECT_EQ(dir.read("result.txt"), c.report);
-  if (c.error_start.empty()) {
+  if (c.error_lines.empty()) {
+    EXPECT_EQ(outcome.standard_output, "");
     EXPECT_EQ(outcome.standard_error, "");
   } else {
-    const std::string& error = outcome.standard_error;
-    ASSERT_EQ(error.substr(0, c.error_start.size()), c.error_start);
-    EXPECT_EQ(error.substr(c.error_start.size(), 5), "Image");
+    expect_traceback_ending(outcome, c.error_lines);
   }
 }
 
@@ -134,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "ENTRY SPEED=   80.0km/h\r\n"
                     "Grade=*******%\r\n"
                     "Grade Length=  600.0m\r\n",
-                    3, "\r\nrun-time error M6203: MATH\r\n- exp: OVERFLOW error\r\n"}),
+                    3, {"", "run-time error M6203: MATH", "- exp: OVERFLOW error"}}),
     [](const testing::TestParamInfo<OutcomeCase>& row) { return row.param.name; });
 
 }  // namespace

@@ -23,34 +23,16 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "expected_endings.h"
 #include "folder_of_length.h"
 #include "gradecheck_run.h"
 
 namespace {
 
 const std::string valid_case = "TWO\r\n80 4 600\r\n";
-
-const std::string traceback_header =
-    "Image             PC                Routine                 Line      Source";
-
-std::string message_of(int number) {
-  switch (number) {
-    case 9: return "permission to access file denied";
-    case 24: return "end-of-file during read";
-    case 29: return "file not found";
-    case 30: return "open failure";
-    case 38: return "error during write";
-    case 42: return "no such device";
-    case 43: return "file name specification error";
-    case 47: return "write to READONLY file";
-    case 59: return "list-directed I/O syntax error";
-  }
-  return "?";
-}
 
 struct Expected {
   int number;
@@ -61,63 +43,32 @@ struct Expected {
                               // to read its own debug information with
 };
 
-struct FrameLine {
-  std::string image, routine;
-};
-
-// Image, a 16-digit PC, routine, line and source, in columns of 18, 18, 24
-// and 10 characters (wider when a value needs it).
-std::optional<FrameLine> parse_frame(const std::string& line) {
-  static const std::regex frame(
-      R"(^(\S+) +([0-9a-f]{16})  (\S.*?) +([1-9][0-9]*|Unknown) +(\S+)$)");
-  std::smatch parts;
-  if (!std::regex_match(line, parts, frame)) return std::nullopt;
-  if (parts[1].length() < 18 && line.compare(18, 16, parts[2].str()) != 0)
-    return std::nullopt;
-  return FrameLine{parts[1].str(), parts[3].str()};
-}
-
+// The severe ending of `expected`, with a traceback whose routines are
+// named as people write them.
 void expect_severe(const RunOutcome& outcome, const Expected& expected) {
   EXPECT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exit_status, expected.number);
-  EXPECT_EQ(outcome.standard_output, "");
-  const std::string& text = outcome.standard_error;
-  // Every line, the last one included, ends in CR LF.
-  ASSERT_GE(text.size(), 2u);
-  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
-  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
-    EXPECT_TRUE(at > 0 && text[at - 1] == '\r') << "bare line feed at byte " << at;
+  std::vector<std::string> lines;
+  if (expected.system_error) lines.push_back("gradecheck: " + *expected.system_error);
+  lines.push_back(severe_line(expected.number, expected.unit, expected.path));
+  expect_traceback_ending(outcome, lines);
+  if (!expected.routine_names) return;
 
-  const std::vector<std::string> lines = crlf_lines(text);
-  std::size_t next = 0;
-  if (expected.system_error) {
-    ASSERT_GT(lines.size(), next);
-    EXPECT_EQ(lines[next++], "gradecheck: " + *expected.system_error);
-  }
-  ASSERT_GE(lines.size(), next + 3) << text;
-  EXPECT_EQ(lines[next++], "gradecheck: severe (" + std::to_string(expected.number) +
-                               "): " + message_of(expected.number) + ", unit " +
-                               std::to_string(expected.unit) + ", file " + expected.path);
-  EXPECT_EQ(lines[next++], traceback_header);
-
-  const std::size_t frames = lines.size() - next;
-  EXPECT_LE(frames, 20u);
   std::vector<std::string> routines;
-  for (; next < lines.size(); ++next) {
-    const std::optional<FrameLine> frame = parse_frame(lines[next]);
-    EXPECT_TRUE(frame) << "not a frame line: " << lines[next];
-    if (frame) routines.push_back(frame->routine);
-  }
-  if (expected.routine_names) {
-    // Demangled and without parameter lists.
-    EXPECT_EQ(routines.front(), "fail_run") << text;
-    EXPECT_NE(std::find(routines.begin(), routines.end(), "main"), routines.end()) << text;
-    for (std::string routine : routines) {
-      for (std::size_t at; (at = routine.find("(anonymous namespace)")) != std::string::npos;)
-        routine.erase(at, 21);
-      EXPECT_EQ(routine.find('('), std::string::npos) << "parameter list in " << routine;
-      EXPECT_FALSE(routine.ends_with(" const")) << routine;
-    }
+  const std::vector<std::string> seen = crlf_lines(outcome.standard_error);
+  for (std::size_t at = lines.size() + 1; at < seen.size(); ++at)
+    if (const std::optional<FrameLine> frame = parse_frame(seen[at]))
+      routines.push_back(frame->routine);
+  ASSERT_FALSE(routines.empty()) << outcome.standard_error;
+  // Demangled and without parameter lists.
+  EXPECT_EQ(routines.front(), "fail_run") << outcome.standard_error;
+  EXPECT_NE(std::find(routines.begin(), routines.end(), "main"), routines.end())
+      << outcome.standard_error;
+  for (std::string routine : routines) {
+    for (std::size_t at; (at = routine.find("(anonymous namespace)")) != std::string::npos;)
+      routine.erase(at, 21);
+    EXPECT_EQ(routine.find('('), std::string::npos) << "parameter list in " << routine;
+    EXPECT_FALSE(routine.ends_with(" const")) << routine;
   }
 }
 

@@ -1,16 +1,20 @@
 // Runs of the real program under the fault tracer (fault_tracer.cpp), and
-// what a test reads back from them: the tracer's log of the calls it saw and
-// the shape of the ending on standard error.
+// what a test reads back from them: the tracer's log of the calls it saw.
+// The lines of the endings are in expected_endings.h.
 #ifndef GRADECHECK_TESTS_FAULT_FAULT_RUN_H_
 #define GRADECHECK_TESTS_FAULT_FAULT_RUN_H_
 
 #include <string>
 #include <vector>
 
+#include "expected_endings.h"
 #include "gradecheck_run.h"
 
-// The two-line case every fault test runs, and the report a complete run of
-// it leaves.
+// The two-line case every fault test runs, and the report lines a complete
+// run of it leaves. Those come from one run of the real program without
+// faults, made as the test program starts: a faulted run is compared with
+// the same case run whole, so the fault tests hold whatever the model's
+// figures are (the end-to-end tests pin those).
 extern const std::string standard_case;
 extern const std::vector<std::string> standard_report;
 
@@ -31,19 +35,12 @@ struct FaultRun {
 FaultRun run_with_faults(const ScratchDir& dir, const std::vector<std::string>& settings,
                          const RunOptions& base = {});
 
-// Standard error read as the diagnostics of one ending.
-struct EndingSeen {
-  int endings = 0;                       // lines that open an ending
-  std::vector<std::string> lines_above;  // lines before the first of them
-  std::string diagnostic;                // the first of them
-};
-EndingSeen ending_of(const std::string& standard_error);
+// The lines of a tracer's log (what the tests of a run in the background
+// read once it has ended).
+std::vector<std::string> read_fault_log(const std::string& log_path);
 
-// "gradecheck: severe (N): <message of N>, unit U, file PATH".
-std::string severe_line(int number, int unit, const std::string& path);
-// "gradecheck: error (200): program aborting due to NAME event".
-std::string event_line(const std::string& event_name);
-// "gradecheck: <text of the errno>".
-std::string system_error_line(int error);
+// Checks the log for what no ending may do to the files: close one during
+// a write or twice, or open any other file for writing.
+void expect_files_closed_once(const FaultRun& run);
 
 #endif  // GRADECHECK_TESTS_FAULT_FAULT_RUN_H_

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -37,8 +38,10 @@ const Event* event_with_status(int status) {
 }
 
 // The report holds whole lines, the first `at_least` of the complete one or
-// more, and nothing else.
+// more (all of them when `at_least` is more than there are), and nothing
+// else.
 void expect_report_prefix(const ScratchDir& dir, std::size_t at_least) {
+  at_least = std::min(at_least, standard_report.size());
   std::vector<std::string> lines;
   ASSERT_TRUE(split_whole_lines(dir.read("result.txt"), lines)) << dir.read("result.txt");
   ASSERT_GE(lines.size(), at_least);
@@ -46,17 +49,13 @@ void expect_report_prefix(const ScratchDir& dir, std::size_t at_least) {
   EXPECT_TRUE(std::equal(lines.begin(), lines.end(), standard_report.begin()));
 }
 
-void expect_closed_once(const FaultRun& run) {
-  EXPECT_FALSE(run.logged("overlap")) << "a file was closed during a write";
-  EXPECT_FALSE(run.logged("reclose")) << "a file was closed twice";
-  EXPECT_FALSE(run.logged("open other")) << "another file was written";
-  EXPECT_LE(run.count("close input"), 1);
-  EXPECT_LE(run.count("close result"), 1);
-}
+constexpr std::size_t all_lines = static_cast<std::size_t>(-1);
 
 TEST(SignalInsideWrite, EndsWithTheEventAfterTheLineInProgress) {
+  // The first, a middle and the last line.
+  const std::size_t last = standard_report.size();
   for (const Event& event : events) {
-    for (int nth : {1, 4, 7}) {
+    for (std::size_t nth : {std::size_t{1}, last / 2 + 1, last}) {
       SCOPED_TRACE(std::string(event.event_name) + " in write " + std::to_string(nth));
       ScratchDir dir;
       dir.write("input.txt", standard_case);
@@ -68,8 +67,8 @@ TEST(SignalInsideWrite, EndsWithTheEventAfterTheLineInProgress) {
       EXPECT_EQ(run.outcome.standard_error, event_line(event.event_name) + "\r\n");
       EXPECT_EQ(run.outcome.standard_output, "");
       EXPECT_EQ(dir.read("input.txt"), standard_case);
-      expect_report_prefix(dir, static_cast<std::size_t>(nth));
-      expect_closed_once(run);
+      expect_report_prefix(dir, nth);
+      expect_files_closed_once(run);
     }
   }
 }
@@ -88,8 +87,8 @@ TEST(SignalDuringClosing, NeitherClosesTwiceNorChangesTheEnding) {
       {"write:3:INT,close:1:HUP", "", 130, event_line("control-C"), 3},
       {"write:2:HUP,close:2:QUIT", "", 2, event_line("window-CLOSE"), 2},
       // An event while the normal end closes them: the normal end stands.
-      {"close:1:QUIT", "", 0, "", 7},
-      {"close:2:INT", "", 0, "", 7},
+      {"close:1:QUIT", "", 0, "", all_lines},
+      {"close:2:INT", "", 0, "", all_lines},
       // An event while a severe failure closes them: the failure stands.
       {"close:1:INT", "write:4:ENOSPC", 38, "", 3},
   };
@@ -111,11 +110,8 @@ TEST(SignalDuringClosing, NeitherClosesTwiceNorChangesTheEnding) {
     } else {
       EXPECT_EQ(run.outcome.standard_error, race.diagnostic + "\r\n");
     }
-    expect_report_prefix(dir, race.lines);
-    if (race.status == 0) {
-      expect_report_prefix(dir, standard_report.size());
-    }
-    expect_closed_once(run);
+    expect_report_prefix(dir, race.status == 0 ? all_lines : race.lines);
+    expect_files_closed_once(run);
   }
 }
 
@@ -157,10 +153,7 @@ TEST(SignalBursts, OneEndingWhateverArrivesWhenever) {
       std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
     }
     const RunOutcome outcome = running.wait();
-    FaultRun run;
-    run.outcome = outcome;
-    std::ifstream in(log_path);
-    for (std::string line; std::getline(in, line);) run.log.push_back(line);
+    FaultRun run{outcome, read_fault_log(log_path)};
 
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.standard_output, "");
@@ -170,7 +163,7 @@ TEST(SignalBursts, OneEndingWhateverArrivesWhenever) {
     if (outcome.exit_status == 0) {
       EXPECT_FALSE(waits_on_fifo);
       EXPECT_EQ(outcome.standard_error, "");
-      expect_report_prefix(dir, standard_report.size());
+      expect_report_prefix(dir, all_lines);
     } else {
       const Event* event = event_with_status(outcome.exit_status);
       ASSERT_NE(event, nullptr) << outcome.exit_status << " " << outcome.standard_error;
@@ -184,7 +177,7 @@ TEST(SignalBursts, OneEndingWhateverArrivesWhenever) {
     if (!waits_on_fifo) {
       EXPECT_EQ(dir.read("input.txt"), standard_case);
     }
-    expect_closed_once(run);
+    expect_files_closed_once(run);
   }
   std::cout << ended_mid_report << " rounds ended by an event in the middle of the report, "
             << ended_normally << " ended normally\n";

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -24,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "expected_endings.h"
 #include "gradecheck_run.h"
 #include "report_shape.h"
 
@@ -147,13 +147,6 @@ struct Outcome {
   std::string standard_output, standard_error;
 };
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // posix_spawn, so the workers' threads never fork a copy of themselves. A
 // run still going after `limit_seconds` is killed and shows as a hang.
 Outcome run_in(const ScratchDir& dir, int limit_seconds) {
@@ -190,19 +183,13 @@ Outcome run_in(const ScratchDir& dir, int limit_seconds) {
   }
   if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-  outcome.standard_output = read_file(dir.file("stdout.log"));
-  outcome.standard_error = read_file(dir.file("stderr.log"));
+  outcome.standard_output = dir.read("stdout.log");
+  outcome.standard_error = dir.read("stderr.log");
   return outcome;
 }
 
 bool starts_with(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
-}
-
-// A traceback: its header, then at most 20 frames, and nothing after.
-bool is_traceback(const std::vector<std::string>& lines, std::size_t from) {
-  return from < lines.size() && starts_with(lines[from], "Image") &&
-         lines.size() - from - 1 <= 20;
 }
 
 const std::string earlier_report = "an earlier report\r\n";
@@ -230,24 +217,18 @@ std::string broken_promise(const ScratchDir& dir, const std::string& input, cons
       return "";
     case 3:
       if (errors.size() < 4 || !errors[0].empty() || !starts_with(errors[1], "run-time error M620") ||
-          !starts_with(errors[2], "- ") || !is_traceback(errors, 3))
+          !starts_with(errors[2], "- "))
         return "malformed math diagnostic";
+      if (const std::string fault = traceback_fault(errors, 3); !fault.empty()) return fault;
       if (!whole || sequence_of(lines) != Sequence::prefix || lines.size() < 3)
         return "report of a math failure is not the lines before it";
       return "";
-    case 22: case 24: case 59: case 64: {
-      static const std::string messages[] = {"input record too long", "end-of-file during read",
-                                             "list-directed I/O syntax error",
-                                             "input conversion error"};
-      const std::size_t which = run.status == 22 ? 0 : run.status == 24 ? 1 : run.status == 59 ? 2 : 3;
-      const std::string expected = "gradecheck: severe (" + std::to_string(run.status) +
-                                   "): " + messages[which] + ", unit 5, file " +
-                                   dir.file("input.txt");
-      if (errors.empty() || errors[0] != expected || !is_traceback(errors, 1))
+    case 22: case 24: case 59: case 64:
+      if (errors.empty() || errors[0] != severe_line(run.status, 5, dir.file("input.txt")))
         return "malformed reading diagnostic";
+      if (const std::string fault = traceback_fault(errors, 1); !fault.empty()) return fault;
       if (report != earlier_report) return "a failed read touched the earlier report";
       return "";
-    }
     default:
       return "unexpected exit status " + std::to_string(run.status);
   }

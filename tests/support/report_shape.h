@@ -1,8 +1,8 @@
 // The shapes a report line may take and the orders in which a run may write
 // them, for checks over many runs (the property test, the whole-case fuzz
 // target). Pure; knows nothing of the program's own code.
-#ifndef GRADECHECK_TESTS_PROPERTY_REPORT_SHAPE_H_
-#define GRADECHECK_TESTS_PROPERTY_REPORT_SHAPE_H_
+#ifndef GRADECHECK_TESTS_SUPPORT_REPORT_SHAPE_H_
+#define GRADECHECK_TESTS_SUPPORT_REPORT_SHAPE_H_
 
 #include <optional>
 #include <string>
@@ -26,4 +26,4 @@ Sequence sequence_of(const std::vector<std::string>& lines);
 // line without its end, a stray CR or LF).
 bool split_whole_lines(std::string_view file, std::vector<std::string>& lines);
 
-#endif  // GRADECHECK_TESTS_PROPERTY_REPORT_SHAPE_H_
+#endif  // GRADECHECK_TESTS_SUPPORT_REPORT_SHAPE_H_

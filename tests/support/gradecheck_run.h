@@ -1,7 +1,7 @@
 // Running the real gradecheck binary in a scratch folder and collecting
 // what it leaves: exit status, both console streams and the folder's files.
-#ifndef GRADECHECK_TESTS_E2E_GRADECHECK_RUN_H_
-#define GRADECHECK_TESTS_E2E_GRADECHECK_RUN_H_
+#ifndef GRADECHECK_TESTS_SUPPORT_GRADECHECK_RUN_H_
+#define GRADECHECK_TESTS_SUPPORT_GRADECHECK_RUN_H_
 
 #include <sys/types.h>
 
@@ -70,4 +70,4 @@ class RunningGradecheck {
 // Splits a console stream into its CR LF lines (line ends removed).
 std::vector<std::string> crlf_lines(const std::string& text);
 
-#endif  // GRADECHECK_TESTS_E2E_GRADECHECK_RUN_H_
+#endif  // GRADECHECK_TESTS_SUPPORT_GRADECHECK_RUN_H_
