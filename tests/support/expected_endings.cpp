@@ -27,7 +27,9 @@ std::string event_line(const std::string& event_name) {
   return "gradecheck: error (200): program aborting due to " + event_name + " event";
 }
 
-std::string system_error_line(int error) { return std::string("gradecheck: ") + std::strerror(error); }
+std::string system_error_line(int error) {
+  return std::string("gradecheck: ") + std::strerror(error);
+}
 
 const std::string traceback_header =
     "Image             PC                Routine                 Line      Source";

@@ -23,32 +23,24 @@ struct FailureRow {
   bool retries_read_only;
 };
 
+// One refusal of each diagnostic; the edges of the two flags: the system's
+// text shows only for refusals outside the table (EIO, not EMFILE), and
+// only a refusal of access is retried for reading (EACCES, not EISDIR);
+// and the rows no whole run shows. The other refusals are made for real, or
+// by the fault tracer, in the end-to-end and fault tests, but EPERM and
+// EROFS reach a diagnostic only when the retry fails as well, and EILSEQ
+// (a name the file system cannot store) not at all.
 TEST(ConnectionFailure, EachRefusalSelectsItsDiagnostic) {
   const FailureRow rows[] = {
       {ENOENT, ErrorNumber::file_not_found, false, false},
-      {ENOTDIR, ErrorNumber::file_not_found, false, false},
       {EACCES, ErrorNumber::permission_denied, false, true},
       {EPERM, ErrorNumber::permission_denied, false, true},
       {EROFS, ErrorNumber::permission_denied, false, true},
-      // A directory is no file to read either, so it is not retried.
       {EISDIR, ErrorNumber::permission_denied, false, false},
       {EMFILE, ErrorNumber::open_failure, false, false},
-      {ENFILE, ErrorNumber::open_failure, false, false},
       {ENXIO, ErrorNumber::no_such_device, false, false},
-      {ENODEV, ErrorNumber::no_such_device, false, false},
-      {ENAMETOOLONG, ErrorNumber::file_name_error, false, false},
-      {ELOOP, ErrorNumber::file_name_error, false, false},
-      {EINVAL, ErrorNumber::file_name_error, false, false},
       {EILSEQ, ErrorNumber::file_name_error, false, false},
-      // Everything else is an open failure that shows the system's text.
-      {ETXTBSY, ErrorNumber::open_failure, true, false},
-      {EBUSY, ErrorNumber::open_failure, true, false},
-      {EAGAIN, ErrorNumber::open_failure, true, false},
       {EIO, ErrorNumber::open_failure, true, false},
-      {ENOSPC, ErrorNumber::open_failure, true, false},
-      {EDQUOT, ErrorNumber::open_failure, true, false},
-      {EOVERFLOW, ErrorNumber::open_failure, true, false},
-      {ENOMEM, ErrorNumber::open_failure, true, false},
   };
   for (const FailureRow& row : rows) {
     SCOPED_TRACE(strerrorname_np(row.error));

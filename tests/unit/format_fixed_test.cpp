@@ -1,8 +1,6 @@
 // format_fixed: tables of fields that people read in the report, then sweeps
-// of many floats against two exact references of this file's own. Reference
-// one rounds in 128-bit binary fixed point (d <= 20, fast enough for millions
-// of values); reference two writes the whole exact decimal expansion by
-// repeated halving on a digit string (any d, for every binade).
+// of many floats against a reference that takes its digits from the C
+// library's printf and lays them out by the field's rules.
 #include "report/format_fixed.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -37,6 +36,11 @@ void expect_fields(const std::vector<FieldCase>& cases) {
 float from_bits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
 constexpr float inf = std::numeric_limits<float>::infinity();
+
+// The significant digits of the smallest float, 2^-149, after 44 zeros.
+const std::string true_min_digits =
+    "140129846432481707092372958328991613128026194187651577175706828388979108268586060148663818"
+    "836212158203125";
 
 TEST(FormatFixed, RoundsTheStoredValueHalfToEven) {
   expect_fields({
@@ -67,9 +71,6 @@ TEST(FormatFixed, ShowsTheExactStoredDigitsWhenDecimalsAreMany) {
       {FLT_MAX, 41, 0, " 340282346638528859811704183484516925440."},
       {-FLT_MAX, 42, 1, "-340282346638528859811704183484516925440.0"},
   });
-  const std::string true_min_digits =
-      "140129846432481707092372958328991613128026194187651577175706828388979108268586060148663818"
-      "836212158203125";
   EXPECT_EQ(format_fixed(FLT_TRUE_MIN, 151, 149), "0." + std::string(44, '0') + true_min_digits);
   EXPECT_EQ(format_fixed(FLT_MAX, 40, 1), std::string(40, '*'));
   EXPECT_EQ(format_fixed(-FLT_TRUE_MIN, 153, 150),
@@ -160,23 +161,7 @@ TEST(FormatFixed, ShowsInfinityOnlyWhenTheWordFits) {
   });
 }
 
-// ---- Reference one: round in 128-bit binary fixed point, d <= 20. ----
-
-__extension__ typedef unsigned __int128 Wide;
-
-// 19 digits at a time, so that 128-bit divisions (slow in a sanitizer
-// build) stay few.
-std::string decimal_text(Wide value) {
-  constexpr std::uint64_t nineteen_digits = 10000000000000000000u;
-  std::string text;
-  for (;;) {
-    std::uint64_t low = static_cast<std::uint64_t>(value % nineteen_digits);
-    value /= nineteen_digits;
-    for (int i = 0; i < 19 && (value != 0 || low != 0 || text.empty()); ++i, low /= 10)
-      text += static_cast<char>('0' + low % 10);
-    if (value == 0) return {text.rbegin(), text.rend()};
-  }
-}
+// ---- The reference: the C library's digits, with the field's rules. ----
 
 // The field rules applied to rounded digits: `integer` has no leading zeros
 // (empty for zero) and `fraction` exactly d digits.
@@ -197,117 +182,45 @@ std::string reference_special(float value, int width) {
   return word + std::string(width - word.size(), ' ');
 }
 
-std::string binary_reference(float value, int width, int decimals) {
+// The digits come from printf's %.*f on the float's exact value, held
+// exactly in a double: glibc expands the exact binary value and rounds it
+// half to even, for any number of decimals (in the default rounding mode
+// and the C locale, as tests run). The sign is left to the field's rules.
+std::string reference_field(float value, int width, int decimals) {
   if (!std::isfinite(value)) return reference_special(value, width);
-  int exponent = 0;
-  const float fraction = std::frexp(std::fabs(value), &exponent);
-  const Wide mantissa = static_cast<Wide>(std::ldexp(fraction, 24));  // value = m * 2^(exponent-24)
-  const int shift = 24 - exponent;
-  Wide power = 1;
-  for (int i = 0; i < decimals; ++i) power *= 10;
-  std::string integer;
-  std::string digits;
-  if (shift <= 0) {
-    integer = decimal_text(mantissa << -shift);
-    digits = std::string(decimals, '0');
-  } else {
-    const Wide scaled = mantissa * power;  // below 2^24 * 10^20 < 2^91
-    Wide rounded = 0;
-    if (shift < 128) {
-      rounded = scaled >> shift;
-      const Wide rest = scaled - (rounded << shift);
-      const Wide half = Wide{1} << (shift - 1);
-      if (rest > half || (rest == half && rounded % 2 == 1)) ++rounded;
-    }
-    const Wide whole = rounded / power;
-    if (whole != 0) integer = decimal_text(whole);
-    digits = decimal_text(rounded % power + power).substr(1);  // exactly d digits
-  }
-  return reference_layout(std::signbit(value), integer, digits, width);
+  // A float has at most 39 integer digits.
+  std::vector<char> text(static_cast<std::size_t>(decimals) + 48);
+  const double magnitude = std::fabs(static_cast<double>(value));
+  const int length = std::snprintf(text.data(), text.size(), "%.*f", decimals, magnitude);
+  const std::string digits(text.data(), static_cast<std::size_t>(std::max(length, 0)));
+  const std::size_t point = digits.find('.');  // none when decimals is 0
+  std::string integer = digits.substr(0, point);
+  if (integer == "0") integer.clear();
+  const std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
+  return reference_layout(std::signbit(value), integer, fraction, width);
 }
 
-// ---- Reference two: the whole decimal expansion, by halving a digit string. ----
-
-struct Expansion {
-  std::string digits;  // most significant first
-  std::size_t fraction_length = 0;
-};
-
-Expansion exact_expansion(float magnitude) {
-  int exponent = 0;
-  const float fraction = std::frexp(magnitude, &exponent);
-  long long mantissa = static_cast<long long>(std::ldexp(fraction, 24));
-  Expansion e{std::to_string(mantissa), 0};
-  for (int i = exponent - 24; i > 0; --i) {  // doubling
-    int carry = 0;
-    for (auto d = e.digits.rbegin(); d != e.digits.rend(); ++d) {
-      const int twice = (*d - '0') * 2 + carry;
-      *d = static_cast<char>('0' + twice % 10);
-      carry = twice / 10;
-    }
-    if (carry != 0) e.digits.insert(e.digits.begin(), '1');
-  }
-  for (int i = exponent - 24; i < 0; ++i) {  // halving
-    if ((e.digits.back() - '0') % 2 == 1) {
-      e.digits.push_back('0');
-      ++e.fraction_length;
-    }
-    int remainder = 0;
-    for (char& d : e.digits) {
-      const int current = remainder * 10 + (d - '0');
-      d = static_cast<char>('0' + current / 2);
-      remainder = current % 2;
-    }
-  }
-  return e;
-}
-
-std::string expansion_reference(float value, const Expansion& exact, int width, int decimals) {
-  std::string digits = exact.digits;
-  const std::size_t d = static_cast<std::size_t>(decimals);
-  if (exact.fraction_length <= d) {
-    digits.append(d - exact.fraction_length, '0');
-  } else {
-    const std::size_t cut = exact.fraction_length - d;
-    digits.insert(0, cut + 1, '0');  // room to cut, and for a carry
-    const std::size_t keep = digits.size() - cut;
-    const char first = digits[keep];
-    const bool beyond = digits.find_first_not_of('0', keep + 1) != std::string::npos;
-    const bool odd = (digits[keep - 1] - '0') % 2 == 1;
-    digits.resize(keep);
-    if (first > '5' || (first == '5' && (beyond || odd))) {
-      std::size_t i = digits.size();
-      while (digits[--i] == '9') digits[i] = '0';
-      ++digits[i];
-    }
-  }
-  std::string integer = digits.substr(0, digits.size() - d);
-  integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
-  return reference_layout(std::signbit(value), integer, digits.substr(digits.size() - d), width);
-}
-
-// ---- The references checked on known fields, so that a wrong reference
-// cannot hide a wrong field. ----
-
+// The reference checked on known fields, so that a wrong reference cannot
+// hide a wrong field.
 TEST(FormatFixedReference, AgreesWithTheTables) {
   const std::vector<FieldCase> cases = {
       {2.125f, 7, 2, "   2.12"}, {80.35f, 7, 1, "   80.3"},  {0.15f, 7, 1, "    0.2"},
       {-0.005f, 7, 2, "   0.00"}, {-0.05f, 7, 1, "   -0.1"}, {0.5f, 3, 2, ".50"},
       {-0.5f, 4, 2, "-.50"},      {99999.96f, 7, 1, "*******"}, {9.96f, 7, 1, "   10.0"},
+      {0.5f, 4, 0, "  0."},       {1.5f, 4, 0, "  2."},        {-0.5f, 3, 0, " 0."},
+      {-0.0f, 1, 0, "."},         {5.0f, 1, 0, "*"},
       {FLT_MAX, 41, 0, " 340282346638528859811704183484516925440."},
+      {0.1f, 32, 30, "0.100000001490116119384765625000"},
   };
-  for (const FieldCase& c : cases) {
-    EXPECT_EQ(binary_reference(c.value, c.width, c.decimals), c.field) << c.value;
-    EXPECT_EQ(expansion_reference(c.value, exact_expansion(std::fabs(c.value)), c.width,
-                                  c.decimals),
-              c.field)
-        << c.value;
-  }
+  for (const FieldCase& c : cases)
+    EXPECT_EQ(reference_field(c.value, c.width, c.decimals), c.field) << c.value;
+  // The smallest float to its last digit, and its tie at 148 decimals.
+  EXPECT_EQ(reference_field(FLT_TRUE_MIN, 151, 149), "0." + std::string(44, '0') + true_min_digits);
+  EXPECT_EQ(reference_field(-FLT_TRUE_MIN, 151, 148),
+            "-0." + std::string(44, '0') + true_min_digits.substr(0, 104));
 }
 
 // ---- Sweeps. ----
-
-constexpr int max_binary_decimals = 20;
 
 // Stops a sweep after a few mismatches, so one fault does not flood the log.
 class MismatchLog {
@@ -334,7 +247,7 @@ TEST(FormatFixedSweep, EveryFloatFrom80To81InTheSpeedField) {
   const std::uint32_t last = std::bit_cast<std::uint32_t>(81.0f);
   for (std::uint32_t bits = first; bits < last; ++bits) {
     const float value = from_bits(bits);
-    if (!log.check(value, 7, 1, binary_reference(value, 7, 1))) return;
+    if (!log.check(value, 7, 1, reference_field(value, 7, 1))) return;
   }
   RecordProperty("checked", std::to_string(log.checked()));
 }
@@ -348,7 +261,7 @@ TEST(FormatFixedSweep, EveryFloatNearTheFieldLimits) {
       const float value = from_bits(bits);
       for (int width = 6; width <= 8; ++width)
         for (int decimals = 1; decimals <= 2; ++decimals)
-          if (!log.check(value, width, decimals, binary_reference(value, width, decimals)))
+          if (!log.check(value, width, decimals, reference_field(value, width, decimals)))
             return;
     }
   }
@@ -363,7 +276,7 @@ TEST(FormatFixedSweep, ExactHalfwayValuesGoToTheEvenDigit) {
     for (std::uint32_t odd = 1; odd < 4000; odd += 2) {
       const float value = std::ldexp(static_cast<float>(odd), -(decimals + 1));
       for (float signed_value : {value, -value})
-        if (!log.check(signed_value, 30, decimals, binary_reference(signed_value, 30, decimals)))
+        if (!log.check(signed_value, 30, decimals, reference_field(signed_value, 30, decimals)))
           return;
     }
   }
@@ -382,7 +295,7 @@ TEST(FormatFixedSweep, FloatsNearestToDecimalHalfwayPoints) {
       for (float value = std::nextafter(std::nextafter(nearest, 0.0f), 0.0f), end =
                std::nextafter(std::nextafter(nearest, inf), inf);
            value <= end; value = std::nextafter(value, inf))
-        if (!log.check(value, 16, decimals, binary_reference(value, 16, decimals))) return;
+        if (!log.check(value, 16, decimals, reference_field(value, 16, decimals))) return;
     }
   }
   RecordProperty("checked", std::to_string(log.checked()));
@@ -392,12 +305,12 @@ TEST(FormatFixedSweep, RandomBitPatternsAtRandomWidths) {
   MismatchLog log;
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int> width_of(1, 50);
-  std::uniform_int_distribution<int> decimals_of(0, max_binary_decimals);
+  std::uniform_int_distribution<int> decimals_of(0, 40);
   for (int i = 0; i < 100000; ++i) {
     const float value = from_bits(static_cast<std::uint32_t>(random()));
     const int width = width_of(random);
     const int decimals = decimals_of(random);
-    if (!log.check(value, width, decimals, binary_reference(value, width, decimals))) return;
+    if (!log.check(value, width, decimals, reference_field(value, width, decimals))) return;
   }
   RecordProperty("checked", std::to_string(log.checked()));
 }
@@ -410,12 +323,10 @@ TEST(FormatFixedSweep, EveryBinadeWithManyDecimals) {
     for (std::uint32_t mantissa :
          {0u, 1u, 0x7FFFFFu, any_mantissa(), any_mantissa()}) {
       const float magnitude = from_bits(biased << 23 | mantissa);
-      const Expansion exact = exact_expansion(magnitude);
       for (float value : {magnitude, -magnitude}) {
         for (int decimals : {0, 1, 2, 7, 21, 46, 100, 148, 149, 170}) {
           for (int width : {1, 9, 200}) {
-            if (!log.check(value, width, decimals,
-                           expansion_reference(value, exact, width, decimals)))
+            if (!log.check(value, width, decimals, reference_field(value, width, decimals)))
               return;
           }
         }

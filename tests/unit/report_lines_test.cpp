@@ -1,5 +1,5 @@
 // The report's line layouts byte for byte: every fixed-format line, the
-// free-form texts, and the report of the worked TWO / 80 / 4 / 600 case.
+// free-form lines, and the report of the worked TWO / 80 / 4 / 600 case.
 #include "report/report_writer.h"
 
 #include <gtest/gtest.h>
@@ -83,25 +83,6 @@ TEST(ReportLines, FieldsTooWideOrNotANumberKeepTheLayout) {
     EXPECT_EQ(compose_line(c.line, c.first, c.second), c.text) << c.name;
 }
 
-TEST(ReportLines, FreeFormTextsAreTheStoredOnes) {
-  struct TextCase {
-    std::string_view text;
-    const char* expected;
-    std::size_t line_length;  // one blank more than the text
-  };
-  const std::vector<TextCase> cases = {
-      {margin_text, "    Entry Speed minus Crawl speed < 5 km/h ", 44},
-      {r1_negative_text, "R1 is negative, no solution", 28},
-      {r2_negative_text, "R2 is negative, no solution", 28},
-      {not_level_text, "   Grade is not level", 22},
-      {level_text, "   Grade is  level", 19},
-  };
-  for (const TextCase& c : cases) {
-    EXPECT_EQ(c.text, c.expected);
-    EXPECT_EQ(c.text.size() + 1, c.line_length) << c.expected;
-  }
-}
-
 TEST(ReportLines, WorkedCaseLeavesTheReportOfSevenLines) {
   CapturedReport report;
   ReportWriter& writer = report.writer;
@@ -124,14 +105,17 @@ TEST(ReportLines, WorkedCaseLeavesTheReportOfSevenLines) {
             "    Grade is not level\r\n");
 }
 
+// Every stored text as its line, byte for byte.
 TEST(ReportLines, FreeFormLinesStartWithOneBlankMore) {
   CapturedReport report;
-  write_text(report.writer, margin_text);
-  write_text(report.writer, r2_negative_text);
-  write_text(report.writer, level_text);
+  for (std::string_view text :
+       {margin_text, r1_negative_text, r2_negative_text, not_level_text, level_text})
+    write_text(report.writer, text);
   EXPECT_EQ(report.content(),
             "     Entry Speed minus Crawl speed < 5 km/h \r\n"
+            " R1 is negative, no solution\r\n"
             " R2 is negative, no solution\r\n"
+            "    Grade is not level\r\n"
             "    Grade is  level\r\n");
 }
 
