@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <time.h>
 
 #include <cerrno>
 #include <string_view>
@@ -95,19 +96,18 @@ void wait_until_ready(int fd, short events) {
 
 bool wait_for_room_in_ending(int fd) {
   const sigset_t letting_in = hold_events();
-  bool ready = false;
-  while (!event_during_ending) {
+  const timespec no_wait{0, 0};
+  int polled;
+  do {
+    // Once an event has come, there is only a look, no wait: a stream with
+    // room still gets the diagnostic.
     pollfd watched{fd, POLLOUT, 0};
-    const int polled = ppoll(&watched, 1, nullptr, &letting_in);
-    // Room, a reader gone or a descriptor that is no stream: the write that
-    // follows finds out which.
-    if (polled > 0 || (polled < 0 && errno != EINTR)) {
-      ready = true;
-      break;
-    }
-  }
+    polled = ppoll(&watched, 1, event_during_ending ? &no_wait : nullptr, &letting_in);
+  } while (polled < 0 && errno == EINTR);
   restore_mask(letting_in);
-  return ready;
+  // Room, a reader gone or a descriptor that is no stream: the write that
+  // follows finds out which.
+  return polled != 0;
 }
 
 int open_letting_events_in(const char* path, int flags, mode_t mode) {
