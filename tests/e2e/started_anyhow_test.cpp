@@ -327,6 +327,19 @@ TEST(FullErrorPipe, ConsoleEventCutsTheDiagnosticShort) {
   }
 }
 
+// The run ended with the end-of-file failure alone: its status, its line
+// and the whole traceback in `written`, and no other ending's line.
+void expect_whole_end_of_file_ending(const ScratchDir& dir, const RunOutcome& outcome,
+                                     const std::string& written) {
+  EXPECT_EQ(outcome.exit_status, 24);
+  const std::vector<std::string> lines = crlf_lines(written);
+  ASSERT_GE(lines.size(), 3u) << written;
+  EXPECT_EQ(lines[0], severe_line(24, "end-of-file during read", 5, dir.file("input.txt")));
+  EXPECT_EQ(lines[1].rfind("Image ", 0), 0u) << "no traceback";
+  EXPECT_EQ(written.find("error (200)"), std::string::npos) << written;
+  EXPECT_EQ(written.substr(written.size() - 2), "\r\n") << "the traceback was cut";
+}
+
 TEST(FullErrorPipe, DrainedLaterGetsTheWholeDiagnostic) {
   ScratchDir dir;
   dir.write("input.txt", "TWO\r\n80 4\r\n");
@@ -337,14 +350,7 @@ TEST(FullErrorPipe, DrainedLaterGetsTheWholeDiagnostic) {
   StartedRun started(dir.path(), options);
   pipe.close_writer_here();
   ASSERT_TRUE(started.wait_until_blocked_in({SYS_ppoll, SYS_write}));
-  const std::string written = pipe.drain();
-  const RunOutcome outcome = started.wait();
-  EXPECT_EQ(outcome.exit_status, 24);
-  const std::vector<std::string> lines = crlf_lines(written);
-  ASSERT_GE(lines.size(), 3u) << written;
-  EXPECT_EQ(lines[0], severe_line(24, "end-of-file during read", 5, dir.file("input.txt")));
-  EXPECT_EQ(lines[1].rfind("Image ", 0), 0u) << "no traceback";
-  EXPECT_EQ(written.substr(written.size() - 2), "\r\n") << "the traceback was cut";
+  expect_whole_end_of_file_ending(dir, started.wait(), pipe.drain());
 }
 
 // ---- A second console event ------------------------------------------------
@@ -386,6 +392,26 @@ TEST(SecondConsoleEvent, LeavesTheFirstEventsEndingStanding) {
     EXPECT_EQ(outcome.exit_status, c.status);
     EXPECT_EQ(written.find(event_line(c.second_name)), std::string::npos) << written;
     EXPECT_FALSE(dir.exists("result.txt")) << "the run went on after its ending";
+  }
+}
+
+TEST(ConsoleEventDuringASevereEnding, ChangesNeitherItsDiagnosticNorItsStatus) {
+  // Sent the moment the diagnostic line comes through, the event lands
+  // while the run works out its traceback: the stream still has room, so
+  // the traceback follows all the same.
+  for (int signal_number : {SIGINT, SIGQUIT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    ScratchDir dir;
+    dir.write("input.txt", "TWO\r\n80 4\r\n");
+    ErrorPipe pipe;
+    StartOptions options;
+    options.standard_error = pipe.write_end();
+    StartedRun started(dir.path(), options);
+    pipe.close_writer_here();
+    std::string written = pipe.read_line();
+    started.send(signal_number);
+    written += pipe.drain();
+    expect_whole_end_of_file_ending(dir, started.wait(), written);
   }
 }
 

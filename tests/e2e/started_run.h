@@ -74,6 +74,13 @@ class ErrorPipe {
     while ((got = read(read_end_, buffer, sizeof buffer)) > 0) text.append(buffer, got);
     return text.substr(std::min(filler_, text.size()));
   }
+  // The bytes up to and including the first line end, read as they come.
+  std::string read_line() {
+    std::string text;
+    char c;
+    while (text.find("\r\n") == std::string::npos && read(read_end_, &c, 1) == 1) text += c;
+    return text;
+  }
   void close_writer_here() {
     if (write_end_ >= 0) close(write_end_);
     write_end_ = -1;
