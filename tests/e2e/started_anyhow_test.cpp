@@ -350,7 +350,8 @@ TEST(FullErrorPipe, DrainedLaterGetsTheWholeDiagnostic) {
   StartedRun started(dir.path(), options);
   pipe.close_writer_here();
   ASSERT_TRUE(started.wait_until_blocked_in({SYS_ppoll, SYS_write}));
-  expect_whole_end_of_file_ending(dir, started.wait(), pipe.drain());
+  const std::string written = pipe.drain();  // before the wait: the run needs the room
+  expect_whole_end_of_file_ending(dir, started.wait(), written);
 }
 
 // ---- A second console event ------------------------------------------------
