@@ -48,6 +48,12 @@ ConnectionFailure connection_failure_for(int error) {
   }
 }
 
+void fail_connection(int file_number, std::string_view path, int error) {
+  const ConnectionFailure failure = connection_failure_for(error);
+  fail_run(failure.number, file_number, path,
+           failure.passes_system_error ? std::optional<int>(error) : std::nullopt);
+}
+
 bool open_retries_read_only(int error) {
   // A directory is refused outright: opened for reading it would not be a
   // file to read or write.
@@ -56,14 +62,73 @@ bool open_retries_read_only(int error) {
 
 namespace {
 
+// A pipe, a terminal or a socket carries bytes one way per open: opened for
+// reading and writing, the run would hold the other end of its own pipe, so
+// an input would never end and a report would never miss its reader.
+bool carries_one_way(mode_t mode) {
+  return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISSOCK(mode);
+}
+
 int open_retrying_interrupts(const char* path, int flags) {
   int fd;
   do {
-    // A pipe opened for reading waits for a writer, a terminal line may
-    // wait for its carrier: a console event must be able to end the run.
+    // A device may keep an open waiting (a terminal line for its carrier,
+    // say): a console event must be able to end the run.
     fd = open_letting_events_in(path, flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// Descriptors 0, 1 and 2 are the standard streams even when the caller
+// closed them (`2>&-`): a file connected there would receive the
+// diagnostics. So a file that got one is moved above them, and each closed
+// stream is opened on /dev/null, which takes whatever is written to it.
+// open(2) hands out the lowest free number, so a file numbered 3 or more
+// means all three streams are open: the check costs no system call.
+int clear_of_standard_streams(int fd) {
+  if (fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  const int error = errno;
+  close(fd);
+  for (;;) {
+    const int null_stream = open("/dev/null", O_RDWR);
+    if (null_stream < 0) break;  // the stream stays closed, and writes to it fail
+    if (null_stream > STDERR_FILENO) {
+      close(null_stream);
+      break;
+    }
+  }
+  errno = error;
+  return moved;
+}
+
+struct Opened {
+  int fd;
+  int error;  // the refusal that counts, when fd < 0
+  bool read_only;
+};
+
+// One open of `path` in the way its kind asks for: a one-way file for the
+// direction of `file_number` only, without waiting for the other end, and
+// anything else (a missing file included) read-write with create.
+Opened open_as(const char* path, int file_number, bool one_way) {
+  Opened opened{-1, 0, false};
+  int flags = O_RDWR | O_CREAT;
+  if (one_way) {
+    // Without a reader, a pipe refuses a writer at once (ENXIO).
+    flags = (file_number == input_file_number ? O_RDONLY : O_WRONLY) | O_NONBLOCK;
+  }
+  opened.fd = open_retrying_interrupts(path, flags);
+  opened.error = errno;
+  if (opened.fd < 0 && open_retries_read_only(opened.error) && (flags & O_ACCMODE) != O_RDONLY) {
+    // The refusal that counts is the first one: a file that could not be
+    // created for lack of access is missing to the retry, yet was denied.
+    opened.fd = open_retrying_interrupts(path, O_RDONLY | (flags & O_NONBLOCK));
+    opened.read_only = opened.fd >= 0;
+  }
+  // Reads and writes wait as usual; the run waits in ppoll beforehand.
+  if (opened.fd >= 0 && one_way) fcntl(opened.fd, F_SETFL, 0);
+  return opened;
 }
 
 }  // namespace
@@ -74,22 +139,29 @@ ConnectedFile connect_file(std::string_view name, int file_number) {
   file.path = full_path_of(name);
   const char* open_name = file.path.c_str();
 
-  file.fd = open_retrying_interrupts(open_name, O_RDWR | O_CREAT);
-  int error = errno;
-  if (file.fd < 0 && open_retries_read_only(error)) {
-    // The refusal that counts is the first one: a file that could not be
-    // created for lack of access is missing to the retry, yet was denied.
-    file.fd = open_retrying_interrupts(open_name, O_RDONLY);
-    file.read_only = file.fd >= 0;
-  }
-  if (file.fd < 0) {
-    const ConnectionFailure failure = connection_failure_for(error);
-    fail_run(failure.number, file_number, file.path,
-             failure.passes_system_error ? std::optional<int>(error)
-                                         : std::nullopt);
-  }
+  // The kind decides how to open, so it is looked at first; fstat checks it
+  // once the file is open, and a file replaced in between is opened again
+  // the way its new kind asks for. A missing name is opened read-write, to
+  // be created, and so is anything stat cannot look at: open reports why.
   struct stat status {};
-  file.regular = fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode);
+  bool one_way = stat(open_name, &status) == 0 && carries_one_way(status.st_mode);
+  Opened opened{};
+  for (int attempt = 0;; ++attempt) {
+    opened = open_as(open_name, file_number, one_way);
+    if (opened.fd < 0) break;
+    const bool known = fstat(opened.fd, &status) == 0;
+    file.regular = known && S_ISREG(status.st_mode);
+    if (!known || carries_one_way(status.st_mode) == one_way || attempt > 0) break;
+    close(opened.fd);
+    one_way = !one_way;
+  }
+  if (opened.fd >= 0) {
+    opened.fd = clear_of_standard_streams(opened.fd);
+    opened.error = errno;
+  }
+  if (opened.fd < 0) fail_connection(file_number, file.path, opened.error);
+  file.fd = opened.fd;
+  file.read_only = opened.read_only;
   register_connected_file(file_number, file.fd, file.path);
   return file;
 }

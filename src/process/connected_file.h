@@ -1,6 +1,7 @@
 // Connecting a named file in the working directory the way both the input
 // and the result file are connected: full path, read-write with create, a
-// read-only retry, and one mapping from errno onto the diagnostics.
+// read-only retry, one direction only for pipes, devices and sockets, and
+// one mapping from errno onto the diagnostics.
 #ifndef GRADECHECK_PROCESS_CONNECTED_FILE_H_
 #define GRADECHECK_PROCESS_CONNECTED_FILE_H_
 
@@ -27,8 +28,13 @@ inline constexpr std::size_t max_full_path_length = 256;
 std::string full_path_of(std::string_view name);
 
 // Opens `name` for reading and writing, creating it empty when missing, and
-// once more for reading only when access is refused. Registers the file with
-// the endings. Ends the run through fail_run when it cannot be opened.
+// once more for reading only when access is refused. A FIFO, character
+// device or socket is opened for the direction of `file_number` alone (the
+// input file 5 is read, the result file 6 written) and without waiting for
+// a partner: a FIFO without a reader refuses the result file (ENXIO).
+// The file never takes descriptor 0, 1 or 2: a standard stream the caller
+// left closed is opened on /dev/null instead. Registers the file with the
+// endings. Ends the run through fail_run when it cannot be opened.
 ConnectedFile connect_file(std::string_view name, int file_number);
 
 // How a refused open is reported: the diagnostic's number, and whether the
@@ -38,6 +44,10 @@ struct ConnectionFailure {
   bool passes_system_error;
 };
 ConnectionFailure connection_failure_for(int error);
+
+// Ends the run with the diagnostic the table gives for a refused
+// connection of the file: `error` is the errno of the refusal.
+[[noreturn]] void fail_connection(int file_number, std::string_view path, int error);
 
 // Whether a refused read-write open is worth retrying for reading only.
 bool open_retries_read_only(int error);

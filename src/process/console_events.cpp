@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <time.h>
 
 #include <cerrno>
 #include <string_view>
@@ -41,10 +42,32 @@ volatile sig_atomic_t arrived_event = 0;
 // point at which an arrival could be noticed otherwise.
 sigjmp_buf open_interrupted;
 volatile sig_atomic_t open_waiting = 0;
+// Set by an event that arrives once an ending has begun: it cuts short any
+// wait of that ending's diagnostics, and nothing else.
+volatile sig_atomic_t event_during_ending = 0;
 
 void note_arrived_event(int signal_number) {
+  // Once an ending has begun, its diagnostic and status stand: a jump back
+  // into an open would let the run go on as if nothing had ended.
+  if (ending_begun()) {
+    event_during_ending = 1;
+    return;
+  }
   if (arrived_event == 0) arrived_event = signal_number;  // the first one ends the run
   if (open_waiting) siglongjmp(open_interrupted, 1);
+}
+
+// Blocks the taken events and returns the mask to let them in again.
+sigset_t hold_events() {
+  sigset_t letting_in;
+  pthread_sigmask(SIG_BLOCK, &taken_events, &letting_in);
+  return letting_in;
+}
+
+void restore_mask(const sigset_t& mask) {
+  const int error = errno;
+  pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+  errno = error;
 }
 
 }  // namespace
@@ -60,8 +83,7 @@ void take_console_event() {
 void wait_until_ready(int fd, short events) {
   // The events are held while the note is looked at, and let in again by
   // ppoll itself, so one that arrives in between still ends the wait.
-  sigset_t letting_in;
-  pthread_sigmask(SIG_BLOCK, &taken_events, &letting_in);
+  const sigset_t letting_in = hold_events();
   for (;;) {
     take_console_event();
     pollfd watched{fd, events, 0};
@@ -69,9 +91,23 @@ void wait_until_ready(int fd, short events) {
     // Ready, hung up or failed: the call that follows finds out which.
     if (ready > 0 || (ready < 0 && errno != EINTR)) break;
   }
-  const int error = errno;
-  pthread_sigmask(SIG_SETMASK, &letting_in, nullptr);
-  errno = error;
+  restore_mask(letting_in);
+}
+
+bool wait_for_room_in_ending(int fd) {
+  const sigset_t letting_in = hold_events();
+  const timespec no_wait{0, 0};
+  int polled;
+  do {
+    // Once an event has come, there is only a look, no wait: a stream with
+    // room still gets the diagnostic.
+    pollfd watched{fd, POLLOUT, 0};
+    polled = ppoll(&watched, 1, event_during_ending ? &no_wait : nullptr, &letting_in);
+  } while (polled < 0 && errno == EINTR);
+  restore_mask(letting_in);
+  // Room, a reader gone or a descriptor that is no stream: the write that
+  // follows finds out which.
+  return polled != 0;
 }
 
 int open_letting_events_in(const char* path, int flags, mode_t mode) {
@@ -88,22 +124,42 @@ int open_letting_events_in(const char* path, int flags, mode_t mode) {
 }
 
 void install_console_event_handler() {
+  // Everything below happens with the events held, so one that the caller
+  // chose to ignore cannot reach the handler before it is ignored again.
+  // SIGPIPE and SIGXFSZ stay blocked for the whole run: a write to a pipe
+  // nobody reads then fails with EPIPE and a write beyond the file-size
+  // limit with EFBIG, and the run reports it like any refused write instead
+  // of dying half-way through a line. Blocked works as ignored here, since
+  // the run starts no other program, and takes no call of its own.
+  sigset_t held;
+  sigemptyset(&held);
+  for (const ConsoleEvent& event : console_events) sigaddset(&held, event.signal_number);
+  sigaddset(&held, SIGPIPE);
+  sigaddset(&held, SIGXFSZ);
+  sigset_t run_mask;
+  pthread_sigmask(SIG_BLOCK, &held, &run_mask);
+
   sigemptyset(&taken_events);
   struct sigaction noting {};
   noting.sa_handler = note_arrived_event;
   noting.sa_flags = SA_RESTART;  // a noted event interrupts nothing
   for (const ConsoleEvent& event : console_events) sigaddset(&noting.sa_mask, event.signal_number);
   for (const ConsoleEvent& event : console_events) {
+    struct sigaction before {};
+    if (sigaction(event.signal_number, &noting, &before) != 0) continue;
     // A signal the caller chose to ignore (nohup, say) stays ignored.
-    struct sigaction current {};
-    if (sigaction(event.signal_number, nullptr, &current) == 0 &&
-        current.sa_handler == SIG_IGN)
+    if (before.sa_handler == SIG_IGN) {
+      sigaction(event.signal_number, &before, nullptr);
       continue;
+    }
     sigaddset(&taken_events, event.signal_number);
-    sigaction(event.signal_number, &noting, nullptr);
   }
   // Taken even when the caller left them blocked.
-  pthread_sigmask(SIG_UNBLOCK, &taken_events, nullptr);
+  sigaddset(&run_mask, SIGPIPE);
+  sigaddset(&run_mask, SIGXFSZ);
+  for (const ConsoleEvent& event : console_events)
+    if (sigismember(&taken_events, event.signal_number)) sigdelset(&run_mask, event.signal_number);
+  pthread_sigmask(SIG_SETMASK, &run_mask, nullptr);
 }
 
 WriteSection::WriteSection() { take_console_event(); }

@@ -7,8 +7,9 @@
 #include <sys/types.h>
 
 // Takes the three signals as console events (a signal the caller left
-// ignored stays ignored; one left blocked is taken all the same). Call once,
-// before any file is connected.
+// ignored stays ignored; one left blocked is taken all the same), and keeps
+// SIGPIPE and SIGXFSZ from ending the run: writes fail with EPIPE and EFBIG
+// instead. Call once, before any file is connected.
 void install_console_event_handler();
 
 // Ends the run through the console-event ending when an event has arrived;
@@ -22,8 +23,15 @@ void take_console_event();
 void wait_until_ready(int fd, short events);
 
 // open(2), with the console events let in while it waits: one that
-// arrives ends the run.
+// arrives ends the run, unless an ending has begun already.
 int open_letting_events_in(const char* path, int flags, mode_t mode);
+
+// For the endings' own diagnostics: waits until `fd` has room for a write,
+// with the console events let in. An event that arrives once the ending has
+// begun, during the wait or before it, cuts the wait short: false when there
+// is no room then, and the ending gives up its remaining diagnostics. True
+// when a write may go ahead.
+bool wait_for_room_in_ending(int fd);
 
 // Brackets the write of one report line: a console event is taken just
 // before it starts and just after it ends, never in the middle of it.

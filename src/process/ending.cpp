@@ -2,12 +2,16 @@
 // first ending writes its diagnostics, closes the files and ends the process.
 #include "process/ending.h"
 
+#include <limits.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "process/console_events.h"
 #include "process/traceback.h"
 
 namespace {
@@ -21,17 +25,42 @@ struct RegisteredFile {
 };
 RegisteredFile registered_files[2];  // input, result
 
-// Set by the first ending.
-bool closing_claimed = false;
+// Set by the first ending; the console-event handler reads it.
+volatile sig_atomic_t closing_claimed = 0;
+// The exit status of the ending under way.
+unsigned claimed_status = 0;
 
 RegisteredFile& slot_for(int file_number) {
   return registered_files[file_number == input_file_number ? 0 : 1];
 }
 
+[[noreturn]] void end_process(unsigned status) {
+  // Linux keeps only the low byte of the status.
+  _exit(static_cast<int>(status));
+}
+
+// Closes what is still open, reporting nothing, and ends with the status
+// already claimed.
+[[noreturn]] void end_without_diagnostics() {
+  for (RegisteredFile& file : registered_files) {
+    if (file.fd >= 0) close(file.fd);
+    file.fd = -1;
+  }
+  end_process(claimed_status);
+}
+
+// Standard error may be a pipe nobody drains or a terminal held by
+// control-S: each piece waits for room first, with the console events let
+// in, and pieces of at most PIPE_BUF bytes then go in without waiting. An
+// event during the wait ends the process with the ending's own status. A
+// stream that refuses the text (closed, its reader gone) loses it: the exit
+// status still tells.
 void write_standard_error(std::string_view text) {
   while (!text.empty()) {
-    const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
+    if (!wait_for_room_in_ending(STDERR_FILENO)) end_without_diagnostics();
+    const std::size_t piece = std::min<std::size_t>(text.size(), PIPE_BUF);
+    const ssize_t written = write(STDERR_FILENO, text.data(), piece);
+    if (written < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (written <= 0) return;  // nowhere else to report it
     text.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -89,16 +118,14 @@ void write_severe_diagnostic(ErrorNumber number, int file_number,
   write_standard_error(diagnostic_line("severe", static_cast<int>(number), message));
 }
 
-[[noreturn]] void end_process(unsigned status) {
-  // Linux keeps only the low byte of the status.
-  _exit(static_cast<int>(status));
+unsigned severe_status(ErrorNumber number) {
+  return 0xC0000000u + static_cast<unsigned>(number);
 }
 
-[[noreturn]] void end_process_severe(ErrorNumber number) {
-  end_process(0xC0000000u + static_cast<unsigned>(number));
+void claim_closing(unsigned status) {
+  claimed_status = status;
+  closing_claimed = 1;
 }
-
-void claim_closing() { closing_claimed = true; }
 
 // Closes every connected file once. A file that cannot be closed is
 // reported after all are closed, and the run ends with that failure.
@@ -122,14 +149,15 @@ void close_connected_files() {
     failed_path = file.path;
   }
   if (failed_number == 0) return;
+  claimed_status = severe_status(failure);
   write_severe_diagnostic(failure, failed_number, failed_path, std::nullopt);
   write_standard_error(traceback_listing());
-  end_process_severe(failure);
+  end_process(claimed_status);
 }
 
 }  // namespace
 
-bool ending_begun() { return closing_claimed; }
+bool ending_begun() { return closing_claimed != 0; }
 
 void register_connected_file(int file_number, int fd, std::string_view path) {
   RegisteredFile& file = slot_for(file_number);
@@ -138,23 +166,23 @@ void register_connected_file(int file_number, int fd, std::string_view path) {
 }
 
 void stop_run() {
-  claim_closing();
+  claim_closing(0);
   close_connected_files();
   end_process(0);
 }
 
 void fail_run(ErrorNumber number, int file_number, std::string_view file_path,
               std::optional<int> system_error) {
-  claim_closing();
+  claim_closing(severe_status(number));
   write_severe_diagnostic(number, file_number, file_path, system_error);
   write_standard_error(traceback_listing());
   close_connected_files();
-  end_process_severe(number);
+  end_process(claimed_status);
 }
 
 void fail_math(std::string_view function_name, std::string_view kind_word,
                int kind_number) {
-  claim_closing();
+  claim_closing(3);
   std::string text(line_end);
   text += "run-time error M";
   text += std::to_string(6200 + kind_number);
@@ -169,15 +197,15 @@ void fail_math(std::string_view function_name, std::string_view kind_word,
   write_standard_error(text);
   write_standard_error(traceback_listing());
   close_connected_files();
-  end_process(3);
+  end_process(claimed_status);
 }
 
 void end_on_console_event(std::string_view event_name, int exit_status) {
-  claim_closing();
+  claim_closing(static_cast<unsigned>(exit_status));
   std::string message("program aborting due to ");
   message += event_name;
   message += " event";
   write_standard_error(diagnostic_line("error", 200, message));
   close_connected_files();
-  end_process(static_cast<unsigned>(exit_status));
+  end_process(claimed_status);
 }

@@ -4,12 +4,15 @@
 #include "report/report_writer.h"
 
 #include <poll.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "process/console_events.h"
+#include "process/terminating_signals.h"
 #include "report/format_fixed.h"
 
 namespace {
@@ -71,6 +74,13 @@ void write_report_line(ReportWriter& writer, std::string line) {
   int error = 0;
   {
     WriteSection section;
+    // A signal that ends the process must not fall between a line and the
+    // cut behind it: the file would hold this run's line in front of the
+    // rest of an earlier report, or a torn line. Such a signal waits until
+    // the cut is made, then acts. Only the first line is cut behind, and a
+    // line whose write came up short; the others cost nothing.
+    std::optional<TerminatingSignalsHeld> held;
+    if (file.regular && writer.cut_pending) held.emplace();
     std::string_view rest = line;
     while (!rest.empty() && error == 0) {
       // Waiting on a pipe or terminal is a point where a console event may
@@ -84,6 +94,7 @@ void write_report_line(ReportWriter& writer, std::string line) {
         error = EIO;
       else if (errno != EINTR)
         error = errno;
+      if (written > 0 && !rest.empty() && file.regular && !held) held.emplace();
     }
     const std::size_t taken = line.size() - rest.size();
     // A full disk can take part of a line before it refuses the rest: that
@@ -104,7 +115,21 @@ void write_report_line(ReportWriter& writer, std::string line) {
 }  // namespace
 
 ReportWriter connect_result_file() {
-  return ReportWriter{connect_file("result.txt", result_file_number)};
+  ReportWriter writer{connect_file("result.txt", result_file_number)};
+  const ConnectedFile& file = writer.file;
+  // Two runs in one folder would write their lines over each other's. The
+  // lock is the kind flock(1) takes, so scripts can keep out of the way of
+  // a run too; closing the file at the ending releases it. A file system
+  // that cannot lock leaves the file unlocked, as before.
+  if (file.regular) {
+    int locked;
+    do {
+      locked = flock(file.fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0 && errno == EWOULDBLOCK)
+      fail_connection(file.file_number, file.path, EWOULDBLOCK);
+  }
+  return writer;
 }
 
 std::string compose_line(ReportLine line, float first, float second) {

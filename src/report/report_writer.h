@@ -39,8 +39,10 @@ struct ReportWriter {
 };
 
 // Connects "result.txt" in the working directory as file 6, leaving any
-// existing content in place until the first line is written. Ends the run
-// through fail_run when the file cannot be connected.
+// existing content in place until the first line is written. A regular file
+// is locked (flock, exclusive) until the run ends; one that another process
+// holds locked is refused like a file in use. Ends the run through fail_run
+// when the file cannot be connected.
 ReportWriter connect_result_file();
 
 // The text of a fixed-format line without its line end. `second` is used

@@ -152,18 +152,18 @@ TEST(ConsoleEvents, EventTheCallerBlockedIsStillTaken) {
   expect_event_ending(run.wait(), 1, "control-BREAK");
 }
 
-TEST(ConsoleEvents, EventWhileTheInputFileIsBeingOpenedEndsTheRun) {
-  // A read-only pipe: refused for writing, the retry for reading waits for a
-  // writer, before the result file is connected.
+TEST(ConsoleEvents, EventWhileAReadOnlyPipeWaitsForAWriterEndsTheRun) {
+  // A pipe is opened for reading only, without waiting for a writer in the
+  // open: the run waits for one before its first read.
   BlockedRunFolder folder;
   ASSERT_EQ(chmod(folder.dir.file("input.txt").c_str(), 0444), 0);
   RunOptions options;
   options.as_unprivileged_user = true;
   RunningGradecheck run(folder.dir.path(), options);
-  ASSERT_TRUE(wait_until_blocked_in(run, SYS_openat)) << "the run never waited in its open";
+  ASSERT_TRUE(blocked_in_read(folder, run)) << not_blocked;
   run.send(SIGINT);
   expect_event_ending(run.wait(), 130, "control-C");
-  EXPECT_FALSE(folder.dir.exists("result.txt"));
+  EXPECT_EQ(folder.dir.read("result.txt"), "");
 }
 
 }  // namespace

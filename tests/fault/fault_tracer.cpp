@@ -14,9 +14,10 @@
 //       = short, is made with half its byte count. A failing close still
 //       releases the descriptor, as Linux does.
 //   GRADECHECK_FAULT_SIGNAL=call:n:SIG[:file],...
-//       the n-th such call first sends SIGINT, SIGQUIT or SIGHUP (INT, QUIT,
-//       HUP) to the program, then waits GRADECHECK_FAULT_PAUSE_MS (default
-//       50) before it is made, so a console event races the call.
+//       the n-th such call first sends the signal (INT, QUIT, HUP, TERM,
+//       ALRM, USR1, USR2, VTALRM, PROF, XCPU, RTMIN) to the program, then
+//       waits GRADECHECK_FAULT_PAUSE_MS (default 50) before it is made, so
+//       the signal races the call.
 //   GRADECHECK_FAULT_DELAY_MS=n
 //       every write to the result file waits n ms first.
 //   GRADECHECK_FAULT_READ_BYTES=n
@@ -108,6 +109,14 @@ int signal_named(const std::string& name) {
   if (name == "INT") return SIGINT;
   if (name == "QUIT") return SIGQUIT;
   if (name == "HUP") return SIGHUP;
+  if (name == "TERM") return SIGTERM;
+  if (name == "ALRM") return SIGALRM;
+  if (name == "USR1") return SIGUSR1;
+  if (name == "USR2") return SIGUSR2;
+  if (name == "VTALRM") return SIGVTALRM;
+  if (name == "PROF") return SIGPROF;
+  if (name == "XCPU") return SIGXCPU;
+  if (name == "RTMIN") return SIGRTMIN;
   give_up("no signal \"" + name + "\"");
 }
 
