@@ -69,12 +69,12 @@ std::size_t blank_run(const char* bytes, std::size_t size) {
 
 InputReader::InputReader(ConnectedFile file) : file_(std::move(file)) {}
 
-InputReader connect_input_file() {
-  return InputReader(connect_file("input.txt", input_file_number));
+InputReader connect_input_file(const FilePath& directory) {
+  return InputReader(connect_file(directory, "input.txt", input_file_number));
 }
 
 void InputReader::fail(ErrorNumber number) const {
-  fail_run(number, input_file_number, file_.path);
+  fail_run(number, input_file_number, file_.path.view());
 }
 
 std::string_view InputReader::current_line() const {
@@ -114,7 +114,7 @@ void InputReader::read_more() {
       return;
     }
     if (errno != EINTR) {
-      fail_run(ErrorNumber::read_error, input_file_number, file_.path, errno);
+      fail_run(ErrorNumber::read_error, input_file_number, file_.path.view(), errno);
     }
   }
 }

@@ -61,7 +61,7 @@ class InputReader {
 
 // Connects "input.txt" in the working directory as file 5, creating it empty
 // when missing. Ends the run through fail_run when it cannot be connected.
-InputReader connect_input_file();
+InputReader connect_input_file(const FilePath& directory);
 
 // The first read stores the highway type, the second the entry speed, the
 // grade and the grade length. Ends the run through fail_run on any failure.

@@ -6,21 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 #include "process/console_events.h"
-
-std::string full_path_of(std::string_view name) {
-  std::vector<char> directory(max_full_path_length + 1);
-  // A working directory that does not fit is longer than any usable path.
-  if (getcwd(directory.data(), directory.size()) == nullptr)
-    return std::string(name);
-  std::string path(directory.data());
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  if (path.size() > max_full_path_length) return std::string(name);
-  return path;
-}
 
 ConnectionFailure connection_failure_for(int error) {
   switch (error) {
@@ -133,22 +120,29 @@ Opened open_as(const char* path, int file_number, bool one_way) {
 
 }  // namespace
 
-ConnectedFile connect_file(std::string_view name, int file_number) {
+ConnectedFile connect_file(const FilePath& directory, std::string_view name,
+                           int file_number) {
   ConnectedFile file;
   file.file_number = file_number;
-  file.path = full_path_of(name);
+  file.path = full_path_of(directory, name);
   const char* open_name = file.path.c_str();
 
-  // The kind decides how to open, so it is looked at first; fstat checks it
-  // once the file is open, and a file replaced in between is opened again
-  // the way its new kind asks for. A missing name is opened read-write, to
-  // be created, and so is anything stat cannot look at: open reports why.
+  // The kind decides how to open, so it is looked at first. A regular file
+  // is taken to stay one; the kind of anything else is checked again once
+  // it is open, and a file replaced in between is opened again the way its
+  // new kind asks for. A missing name is opened read-write, to be created,
+  // and so is anything stat cannot look at: open reports why.
   struct stat status {};
-  bool one_way = stat(open_name, &status) == 0 && carries_one_way(status.st_mode);
+  const bool looked = stat(open_name, &status) == 0;
+  bool one_way = looked && carries_one_way(status.st_mode);
   Opened opened{};
   for (int attempt = 0;; ++attempt) {
     opened = open_as(open_name, file_number, one_way);
     if (opened.fd < 0) break;
+    if (looked && attempt == 0 && S_ISREG(status.st_mode)) {
+      file.regular = true;
+      break;
+    }
     const bool known = fstat(opened.fd, &status) == 0;
     file.regular = known && S_ISREG(status.st_mode);
     if (!known || carries_one_way(status.st_mode) == one_way || attempt > 0) break;
@@ -159,9 +153,9 @@ ConnectedFile connect_file(std::string_view name, int file_number) {
     opened.fd = clear_of_standard_streams(opened.fd);
     opened.error = errno;
   }
-  if (opened.fd < 0) fail_connection(file_number, file.path, opened.error);
+  if (opened.fd < 0) fail_connection(file_number, file.path.view(), opened.error);
   file.fd = opened.fd;
   file.read_only = opened.read_only;
-  register_connected_file(file_number, file.fd, file.path);
+  register_connected_file(file_number, file.fd, file.path.view());
   return file;
 }

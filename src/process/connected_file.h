@@ -6,28 +6,21 @@
 #define GRADECHECK_PROCESS_CONNECTED_FILE_H_
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "process/ending.h"
+#include "process/file_path.h"
 
 struct ConnectedFile {
   int fd = -1;
   int file_number = 0;
-  std::string path;        // the name every diagnostic of the file shows
+  FilePath path;           // the name every diagnostic of the file shows
   bool read_only = false;  // only a read-only open succeeded
   bool regular = false;    // a regular file, which can be cut to a length
 };
 
-// Paths longer than this are not used: the plain name is opened instead.
-inline constexpr std::size_t max_full_path_length = 256;
-
-// `name` resolved against the working directory, or `name` itself when the
-// full path would be longer than max_full_path_length or the working
-// directory cannot be named.
-std::string full_path_of(std::string_view name);
-
-// Opens `name` for reading and writing, creating it empty when missing, and
+// Opens `name` in `directory` (working_directory() of the run) for reading
+// and writing, creating it empty when missing, and
 // once more for reading only when access is refused. A FIFO, character
 // device or socket is opened for the direction of `file_number` alone (the
 // input file 5 is read, the result file 6 written) and without waiting for
@@ -35,7 +28,8 @@ std::string full_path_of(std::string_view name);
 // The file never takes descriptor 0, 1 or 2: a standard stream the caller
 // left closed is opened on /dev/null instead. Registers the file with the
 // endings. Ends the run through fail_run when it cannot be opened.
-ConnectedFile connect_file(std::string_view name, int file_number);
+ConnectedFile connect_file(const FilePath& directory, std::string_view name,
+                           int file_number);
 
 // How a refused open is reported: the diagnostic's number, and whether the
 // system's own text for the error goes above it.

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "process/ending.h"
+#include "process/terminating_signals.h"
 
 namespace {
 
@@ -64,6 +65,12 @@ sigset_t hold_events() {
   return letting_in;
 }
 
+// While the run waits, the signals that end it are let in as well: a wait
+// is no place to cut a line.
+const sigset_t* waiting_mask(const sigset_t& letting_in) {
+  return terminating_signals_held() ? &mask_letting_terminating_in() : &letting_in;
+}
+
 void restore_mask(const sigset_t& mask) {
   const int error = errno;
   pthread_sigmask(SIG_SETMASK, &mask, nullptr);
@@ -87,7 +94,7 @@ void wait_until_ready(int fd, short events) {
   for (;;) {
     take_console_event();
     pollfd watched{fd, events, 0};
-    const int ready = ppoll(&watched, 1, nullptr, &letting_in);
+    const int ready = ppoll(&watched, 1, nullptr, waiting_mask(letting_in));
     // Ready, hung up or failed: the call that follows finds out which.
     if (ready > 0 || (ready < 0 && errno != EINTR)) break;
   }
@@ -102,7 +109,8 @@ bool wait_for_room_in_ending(int fd) {
     // Once an event has come, there is only a look, no wait: a stream with
     // room still gets the diagnostic.
     pollfd watched{fd, POLLOUT, 0};
-    polled = ppoll(&watched, 1, event_during_ending ? &no_wait : nullptr, &letting_in);
+    polled = ppoll(&watched, 1, event_during_ending ? &no_wait : nullptr,
+                   waiting_mask(letting_in));
   } while (polled < 0 && errno == EINTR);
   restore_mask(letting_in);
   // Room, a reader gone or a descriptor that is no stream: the write that
@@ -124,21 +132,6 @@ int open_letting_events_in(const char* path, int flags, mode_t mode) {
 }
 
 void install_console_event_handler() {
-  // Everything below happens with the events held, so one that the caller
-  // chose to ignore cannot reach the handler before it is ignored again.
-  // SIGPIPE and SIGXFSZ stay blocked for the whole run: a write to a pipe
-  // nobody reads then fails with EPIPE and a write beyond the file-size
-  // limit with EFBIG, and the run reports it like any refused write instead
-  // of dying half-way through a line. Blocked works as ignored here, since
-  // the run starts no other program, and takes no call of its own.
-  sigset_t held;
-  sigemptyset(&held);
-  for (const ConsoleEvent& event : console_events) sigaddset(&held, event.signal_number);
-  sigaddset(&held, SIGPIPE);
-  sigaddset(&held, SIGXFSZ);
-  sigset_t run_mask;
-  pthread_sigmask(SIG_BLOCK, &held, &run_mask);
-
   sigemptyset(&taken_events);
   struct sigaction noting {};
   noting.sa_handler = note_arrived_event;
@@ -147,19 +140,43 @@ void install_console_event_handler() {
   for (const ConsoleEvent& event : console_events) {
     struct sigaction before {};
     if (sigaction(event.signal_number, &noting, &before) != 0) continue;
-    // A signal the caller chose to ignore (nohup, say) stays ignored.
+    // A signal the caller chose to ignore (nohup, say) stays ignored, and
+    // one that slipped in while the handler was set is forgotten.
     if (before.sa_handler == SIG_IGN) {
       sigaction(event.signal_number, &before, nullptr);
+      if (arrived_event == event.signal_number) arrived_event = 0;
       continue;
     }
     sigaddset(&taken_events, event.signal_number);
   }
-  // Taken even when the caller left them blocked.
-  sigaddset(&run_mask, SIGPIPE);
-  sigaddset(&run_mask, SIGXFSZ);
-  for (const ConsoleEvent& event : console_events)
-    if (sigismember(&taken_events, event.signal_number)) sigdelset(&run_mask, event.signal_number);
-  pthread_sigmask(SIG_SETMASK, &run_mask, nullptr);
+  // SIGPIPE and SIGXFSZ stay blocked for the whole run: a write to a pipe
+  // nobody reads then fails with EPIPE and a write beyond the file-size
+  // limit with EFBIG, and the run reports it like any refused write instead
+  // of dying half-way through a line. Blocked works as ignored here, since
+  // the run starts no other program. The signals that end the process are
+  // held until the first line is cut (terminating_signals.h). One call
+  // holds them all.
+  sigset_t held;
+  sigemptyset(&held);
+  add_signals_held_from_start(held);
+  for (const ConsoleEvent& event : console_events) sigdelset(&held, event.signal_number);
+  sigset_t callers_mask;
+  pthread_sigmask(SIG_BLOCK, &held, &callers_mask);
+  sigset_t released = callers_mask;
+  sigaddset(&released, SIGPIPE);
+  sigaddset(&released, SIGXFSZ);
+  // The events are taken even when the caller left them blocked; what else
+  // the caller blocked stays blocked.
+  bool events_blocked = false;
+  for (const ConsoleEvent& event : console_events) {
+    if (sigismember(&taken_events, event.signal_number) &&
+        sigismember(&released, event.signal_number)) {
+      sigdelset(&released, event.signal_number);
+      events_blocked = true;
+    }
+  }
+  if (events_blocked) pthread_sigmask(SIG_UNBLOCK, &taken_events, nullptr);
+  note_terminating_signals_held(released);
 }
 
 WriteSection::WriteSection() { take_console_event(); }

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "process/console_events.h"
+#include "process/file_path.h"
+#include "process/terminating_signals.h"
 #include "process/traceback.h"
 
 namespace {
@@ -21,7 +23,7 @@ constexpr std::string_view line_end = "\r\n";
 
 struct RegisteredFile {
   int fd = -1;
-  std::string path;
+  FilePath path;
 };
 RegisteredFile registered_files[2];  // input, result
 
@@ -35,6 +37,9 @@ RegisteredFile& slot_for(int file_number) {
 }
 
 [[noreturn]] void end_process(unsigned status) {
+  // A signal that would have ended the run while it was held ends it now,
+  // with its own status: the files are closed, no line is cut.
+  let_terminating_signals_in();
   // Linux keeps only the low byte of the status.
   _exit(static_cast<int>(status));
 }
@@ -131,7 +136,7 @@ void claim_closing(unsigned status) {
 // reported after all are closed, and the run ends with that failure.
 void close_connected_files() {
   int failed_number = 0;
-  std::string failed_path;
+  FilePath failed_path;
   ErrorNumber failure = ErrorNumber::close_error;
   for (RegisteredFile& file : registered_files) {
     if (file.fd < 0) continue;
@@ -150,7 +155,7 @@ void close_connected_files() {
   }
   if (failed_number == 0) return;
   claimed_status = severe_status(failure);
-  write_severe_diagnostic(failure, failed_number, failed_path, std::nullopt);
+  write_severe_diagnostic(failure, failed_number, failed_path.view(), std::nullopt);
   write_standard_error(traceback_listing());
   end_process(claimed_status);
 }
@@ -161,7 +166,7 @@ bool ending_begun() { return closing_claimed != 0; }
 
 void register_connected_file(int file_number, int fd, std::string_view path) {
   RegisteredFile& file = slot_for(file_number);
-  file.path = std::string(path);
+  file.path = FilePath(path);
   file.fd = fd;
 }
 

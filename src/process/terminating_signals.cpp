@@ -1,28 +1,61 @@
-// The signals whose default action ends the process and which a program
-// may block. Those a fault raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP,
-// SIGSYS) and SIGABRT are left alone: blocked, they would end the process
-// all the same, only later and less clearly. SIGPIPE and SIGXFSZ are
-// blocked for the whole run already (console_events.cpp).
+// The signals a run holds from its start. A run's own work takes a few
+// microseconds, so holding them until the first line is cut delays one by
+// no more than that; every wait of the run lets them in, and the one mask
+// call that installs the console events holds them, so a typical run pays
+// a single call more to let them in again.
 #include "process/terminating_signals.h"
+
+#include <cerrno>
+#include <initializer_list>
 
 namespace {
 
-constexpr int terminating_signals[] = {
-    SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF,
-    SIGXCPU, SIGIO,   SIGSTKFLT, SIGPWR,
+// Everything but these is held: the signals a fault raises and SIGABRT,
+// which end the process whatever the mask; SIGKILL and SIGSTOP, which no
+// mask holds; and those whose default is to stop, continue or be ignored.
+constexpr int never_held[] = {
+    SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV, SIGSYS,   SIGKILL,
+    SIGSTOP, SIGCHLD, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH,
 };
+
+bool held_since_start = false;
+sigset_t released_mask;
 
 sigset_t terminating_set() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal_number : terminating_signals) sigaddset(&set, signal_number);
-  // glibc keeps the real-time signals it uses itself out of any mask.
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-    sigaddset(&set, signal_number);
+  add_signals_held_from_start(set);
+  for (int signal_number : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE, SIGXFSZ})
+    sigdelset(&set, signal_number);
   return set;
 }
 
 }  // namespace
+
+void add_signals_held_from_start(sigset_t& set) {
+  sigset_t all;
+  // glibc keeps the real-time signals it uses itself out of a full set.
+  sigfillset(&all);
+  for (int signal_number : never_held) sigdelset(&all, signal_number);
+  sigorset(&set, &set, &all);  // glibc
+}
+
+void note_terminating_signals_held(const sigset_t& released) {
+  released_mask = released;
+  held_since_start = true;
+}
+
+bool terminating_signals_held() { return held_since_start; }
+
+const sigset_t& mask_letting_terminating_in() { return released_mask; }
+
+void let_terminating_signals_in() {
+  if (!held_since_start) return;
+  held_since_start = false;
+  const int error = errno;
+  pthread_sigmask(SIG_SETMASK, &released_mask, nullptr);
+  errno = error;
+}
 
 TerminatingSignalsHeld::TerminatingSignalsHeld() {
   static const sigset_t held = terminating_set();

@@ -1,16 +1,37 @@
-// Holding back the signals that end the process by default, for the few
-// system calls that must not be parted: a report line and the cut behind it.
+// Holding back the signals that end the process by default, so that none
+// falls between a report line and the cut behind it: the file would hold a
+// new first line in front of the rest of an earlier report, or a torn line.
 #ifndef GRADECHECK_PROCESS_TERMINATING_SIGNALS_H_
 #define GRADECHECK_PROCESS_TERMINATING_SIGNALS_H_
 
 #include <signal.h>
 
-// While an object lives, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM,
-// SIGPROF, SIGXCPU, SIGIO, SIGSTKFLT, SIGPWR and the real-time signals are
-// blocked. One that arrives meanwhile acts the moment the object goes, with
-// its default treatment: the process ends as that signal ends it. A signal
-// the caller left ignored stays ignored. The console events are not
-// touched: their handler only notes them.
+// Adds SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU,
+// SIGIO, SIGSTKFLT, SIGPWR and the real-time signals to `set`, and the
+// console events and SIGPIPE and SIGXFSZ with them: everything a run holds
+// from its start. Signals a fault raises, SIGABRT, SIGKILL and the job
+// control signals are never held: blocked, a fault would end the process
+// all the same, only later and less clearly.
+void add_signals_held_from_start(sigset_t& set);
+
+// Notes that the terminating signals are held since the start of the run,
+// and `released` the mask that lets them in again (the caller's own mask,
+// with SIGPIPE and SIGXFSZ held for the whole run).
+void note_terminating_signals_held(const sigset_t& released);
+
+// Whether they are held; the mask that lets them in, for the waits of the
+// run, which let them in while they wait.
+bool terminating_signals_held();
+const sigset_t& mask_letting_terminating_in();
+
+// Lets them in: one that arrived meanwhile acts at once, with its default
+// treatment, so the process ends as that signal ends it (128 + N). Called
+// after the first report line and its cut, and by every ending. A signal
+// the caller left ignored stays ignored, one it left blocked stays blocked.
+void let_terminating_signals_in();
+
+// While an object lives, the terminating signals are held again: from a
+// short write of a line to the cut that takes it back.
 class TerminatingSignalsHeld {
  public:
   TerminatingSignalsHeld();

@@ -7,8 +7,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "process/console_events.h"
@@ -57,35 +57,60 @@ LineLayout layout_of(ReportLine line) {
   return {};
 }
 
-// Sets the file's length to its current position less `back` bytes; the
-// errno of a refusal, else 0.
-int cut_behind(int fd, std::size_t back) {
-  const off_t end = lseek(fd, 0, SEEK_CUR);
-  if (end < 0) return errno;
-  const off_t length = end - static_cast<off_t>(std::min<std::size_t>(back, end));
-  return ftruncate(fd, length) == 0 ? 0 : errno;
+// A line as it goes to the file, its line end included; the longest has
+// 57 characters.
+struct LineText {
+  char bytes[96];
+  std::size_t size = 0;
+
+  void append(std::string_view text) {
+    const std::size_t room = sizeof bytes - size;
+    const std::size_t taken = text.size() < room ? text.size() : room;
+    std::memcpy(bytes + size, text.data(), taken);
+    size += taken;
+  }
+  std::string_view view() const { return {bytes, size}; }
+};
+
+void compose_into(LineText& text, ReportLine line, float first, float second) {
+  const LineLayout layout = layout_of(line);
+  text.append(layout.before);
+  text.append(format_fixed(first, layout.field.width, layout.field.decimals));
+  text.append(layout.after);
+  if (layout.second_field.width > 0) {
+    text.append(format_fixed(second, layout.second_field.width,
+                             layout.second_field.decimals));
+    text.append(layout.after_second);
+  }
 }
 
-void write_report_line(ReportWriter& writer, std::string line) {
+// Sets the file's length to `length`; the errno of a refusal, else 0.
+int cut_at(int fd, long long length) {
+  int cut;
+  do {
+    cut = ftruncate(fd, static_cast<off_t>(length));
+  } while (cut != 0 && errno == EINTR);
+  return cut == 0 ? 0 : errno;
+}
+
+void write_report_line(ReportWriter& writer, LineText& line) {
   const ConnectedFile& file = writer.file;
   if (file.read_only)
-    fail_run(ErrorNumber::write_to_readonly, file.file_number, file.path);
-  line += "\r\n";
+    fail_run(ErrorNumber::write_to_readonly, file.file_number, file.path.view());
+  line.append("\r\n");
   int error = 0;
   {
     WriteSection section;
     // A signal that ends the process must not fall between a line and the
-    // cut behind it: the file would hold this run's line in front of the
-    // rest of an earlier report, or a torn line. Such a signal waits until
-    // the cut is made, then acts. Only the first line is cut behind, and a
-    // line whose write came up short; the others cost nothing.
+    // cut behind it, nor tear a line: the signals that would are held from
+    // the start of the run until the first line is cut, and again from a
+    // short write to the cut that takes it back. Then they act.
     std::optional<TerminatingSignalsHeld> held;
-    if (file.regular && writer.cut_pending) held.emplace();
-    std::string_view rest = line;
+    std::string_view rest = line.view();
     while (!rest.empty() && error == 0) {
       // Waiting on a pipe or terminal is a point where a console event may
       // end the run, but only while none of the line has gone out.
-      if (!file.regular && rest.size() == line.size())
+      if (!file.regular && rest.size() == line.size)
         wait_until_ready(file.fd, POLLOUT);
       const ssize_t written = write(file.fd, rest.data(), rest.size());
       if (written > 0)
@@ -96,26 +121,28 @@ void write_report_line(ReportWriter& writer, std::string line) {
         error = errno;
       if (written > 0 && !rest.empty() && file.regular && !held) held.emplace();
     }
-    const std::size_t taken = line.size() - rest.size();
     // A full disk can take part of a line before it refuses the rest: that
     // part is cut off again, so the file holds whole lines only. The write
     // failure is what gets reported, whatever the cut does.
-    if (error != 0 && taken > 0 && file.regular) cut_behind(file.fd, taken);
+    if (error != 0 && rest.size() < line.size && file.regular)
+      cut_at(file.fd, writer.end_of_lines);
+    if (error == 0) writer.end_of_lines += static_cast<long long>(line.size);
     // The first line cuts off whatever an earlier run left behind it. Only
     // a regular file has a length to cut; a device or pipe holds no earlier
     // report.
     if (error == 0 && writer.cut_pending && file.regular)
-      error = cut_behind(file.fd, 0);
+      error = cut_at(file.fd, writer.end_of_lines);
     writer.cut_pending = false;
   }
   if (error != 0)
-    fail_run(ErrorNumber::write_error, file.file_number, file.path, error);
+    fail_run(ErrorNumber::write_error, file.file_number, file.path.view(), error);
+  let_terminating_signals_in();
 }
 
 }  // namespace
 
-ReportWriter connect_result_file() {
-  ReportWriter writer{connect_file("result.txt", result_file_number)};
+ReportWriter connect_result_file(const FilePath& directory) {
+  ReportWriter writer{connect_file(directory, "result.txt", result_file_number)};
   const ConnectedFile& file = writer.file;
   // Two runs in one folder would write their lines over each other's. The
   // lock is the kind flock(1) takes, so scripts can keep out of the way of
@@ -127,31 +154,27 @@ ReportWriter connect_result_file() {
       locked = flock(file.fd, LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0 && errno == EWOULDBLOCK)
-      fail_connection(file.file_number, file.path, EWOULDBLOCK);
+      fail_connection(file.file_number, file.path.view(), EWOULDBLOCK);
   }
   return writer;
 }
 
 std::string compose_line(ReportLine line, float first, float second) {
-  const LineLayout layout = layout_of(line);
-  std::string text(layout.before);
-  text += format_fixed(first, layout.field.width, layout.field.decimals);
-  text += layout.after;
-  if (layout.second_field.width > 0) {
-    text += format_fixed(second, layout.second_field.width,
-                         layout.second_field.decimals);
-    text += layout.after_second;
-  }
-  return text;
+  LineText text;
+  compose_into(text, line, first, second);
+  return std::string(text.view());
 }
 
 void write_line(ReportWriter& writer, ReportLine line, float first,
                 float second) {
-  write_report_line(writer, compose_line(line, first, second));
+  LineText text;
+  compose_into(text, line, first, second);
+  write_report_line(writer, text);
 }
 
 void write_text(ReportWriter& writer, std::string_view text) {
-  std::string line(" ");
-  line += text;
-  write_report_line(writer, std::move(line));
+  LineText line;
+  line.append(" ");
+  line.append(text);
+  write_report_line(writer, line);
 }

@@ -36,14 +36,18 @@ inline constexpr std::string_view level_text = "   Grade is  level";
 struct ReportWriter {
   ConnectedFile file;
   bool cut_pending = true;  // the first line cuts off an earlier run's report
+  // Where this run's lines end in a regular file: connected at its start,
+  // the file is written line after line from there.
+  long long end_of_lines = 0;
 };
 
-// Connects "result.txt" in the working directory as file 6, leaving any
+// Connects "result.txt" in `directory` (the run's working_directory()) as
+// file 6, leaving any
 // existing content in place until the first line is written. A regular file
 // is locked (flock, exclusive) until the run ends; one that another process
 // holds locked is refused like a file in use. Ends the run through fail_run
 // when the file cannot be connected.
-ReportWriter connect_result_file();
+ReportWriter connect_result_file(const FilePath& directory);
 
 // The text of a fixed-format line without its line end. `second` is used
 // only by at_least_line and shorter_line.

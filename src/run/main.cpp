@@ -3,6 +3,7 @@
 // The command line is not read.
 #include "input/input_reader.h"
 #include "process/console_events.h"
+#include "process/file_path.h"
 #include "process/numeric_environment.h"
 #include "report/report_writer.h"
 #include "run/grade_check.h"
@@ -15,9 +16,10 @@ namespace {
   install_console_event_handler();
 
   // The input file comes first, so it exists even when the result file
-  // cannot be connected.
-  InputReader input = connect_input_file();
-  ReportWriter report = connect_result_file();
+  // cannot be connected. Both are named in the one working directory.
+  const FilePath directory = working_directory();
+  InputReader input = connect_input_file(directory);
+  ReportWriter report = connect_result_file(directory);
   check_grade_case(input, report);
 }
 

@@ -100,14 +100,15 @@ TEST(FullPath, LongerThan256CharactersGivesThePlainName) {
     DirectoryOfLength directory(row.directory_length);
     ASSERT_EQ(directory.path().size(), row.directory_length);
     const std::string full = directory.path() + "/" + row.name;
-    EXPECT_EQ(full_path_of(row.name), row.full ? full : std::string(row.name));
+    EXPECT_EQ(full_path_of(working_directory(), row.name).view(),
+              row.full ? full : std::string(row.name));
   }
 }
 
 TEST(FullPath, RootDirectoryGetsNoDoubledSlash) {
   const std::filesystem::path start = std::filesystem::current_path();
   std::filesystem::current_path("/");
-  const std::string path = full_path_of("input.txt");
+  const std::string path(full_path_of(working_directory(), "input.txt").view());
   std::filesystem::current_path(start);
   EXPECT_EQ(path, "/input.txt");
 }
