@@ -32,6 +32,8 @@ inline Block load(const char* bytes) {
 // single unsigned char, e.g. [](auto c) { return (c == ' ') | (c == '\t'); }.
 template <typename InRun>
 std::size_t run_length(const char* bytes, std::size_t size, InRun in_run) {
+  // Most runs in a file are short or absent: one byte tells.
+  if (size == 0 || !in_run(static_cast<unsigned char>(bytes[0]))) return 0;
   std::size_t count = 0;
   for (; count + 4 * sizeof(Block) <= size; count += 4 * sizeof(Block)) {
     const auto mask = in_run(load(bytes + count)) & in_run(load(bytes + count + 16)) &
