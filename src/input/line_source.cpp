@@ -110,11 +110,14 @@ bool LineSource::ensure(std::size_t count) {
   return true;
 }
 
+// Reads only what it must: a pipe or terminal may hold back the next byte
+// until the next line is typed, and a line feed needs nothing after it.
 bool LineSource::at_line_end_after_reading() {
-  ensure(2);
-  if (pos_ == end_) return true;  // a last line without a line feed
+  if (pos_ == end_ && !read_more()) return true;  // a last line without a line feed
   const char c = bytes_[pos_];
-  return c == '\n' || (c == '\r' && end_ - pos_ >= 2 && bytes_[pos_ + 1] == '\n');
+  if (c != '\r') return c == '\n';
+  ensure(2);
+  return end_ - pos_ >= 2 && bytes_[pos_ + 1] == '\n';
 }
 
 std::string_view LineSource::buffered() {
@@ -171,11 +174,12 @@ void LineSource::pass_lines(LinesPassed passed) {
 bool LineSource::begin_line() {
   if (!ensure(1)) return false;
   if (bytes_[pos_] != end_of_file_mark) return true;
-  // Enough to tell a control-Z line: the mark and a CR LF.
+  // The mark alone on its line? As at_line_end, no byte more than needed.
+  if (!ensure(2)) return false;
+  const char next = bytes_[pos_ + 1];
+  if (next != '\r') return next != '\n';
   ensure(3);
-  const std::size_t left = end_ - pos_;
-  return !(left == 1 || bytes_[pos_ + 1] == '\n' ||
-           (left >= 3 && bytes_[pos_ + 1] == '\r' && bytes_[pos_ + 2] == '\n'));
+  return !(end_ - pos_ >= 3 && bytes_[pos_ + 2] == '\n');
 }
 
 bool LineSource::next_line(LinesPassed passed) {

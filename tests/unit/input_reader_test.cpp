@@ -9,7 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -359,6 +361,36 @@ TEST(Lines, BlankLinesToTheEndAreEndOfFile) {
     EXPECT_EQ(read_bytes(empty_lines(length) + "  \t ").failure(), 24);
     EXPECT_EQ(read_bytes("TWO\n" + empty_lines(length)).failure(), 24);
     EXPECT_EQ(read_through_pipe("TWO\n" + empty_lines(length) + " ", 4093).failure(), 24);
+  }
+}
+
+// A terminal or a pipe gives a line when it is complete and no byte more:
+// the read must end without waiting for what follows the last line it
+// needs, however that line ends.
+TEST(Lines, ReadWaitsForNoByteAfterTheLastLineItNeeds) {
+  for (const std::string file : {"TWO\n80 4 600\n", "TWO\r\n80 4 600\r\n", "TWO\n80\n4\n600\n",
+                                 "\x1A\x1A\n80 4 600\n", "\x1A\r\r\n80 4 600\n",
+                                 "'TW\n\nO'\n80 4 600\n"}) {
+    SCOPED_TRACE(file);
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    ASSERT_EQ(write(ends[1], file.data(), file.size()), static_cast<ssize_t>(file.size()));
+    // The writing end stays open until the read is over; a read that waited
+    // for more would never end, so a watchdog closes it after a while.
+    std::atomic<bool> read_over{false}, closed_by_watchdog{false};
+    std::thread watchdog([&] {
+      for (int i = 0; i < 300 && !read_over; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      closed_by_watchdog = !read_over;
+      close(ends[1]);
+    });
+    const ReadOutcome read = read_from_fd(ends[0]);
+    read_over = true;
+    watchdog.join();
+    close(ends[0]);
+    EXPECT_FALSE(closed_by_watchdog);
+    ASSERT_EQ(read.failure(), 0);
+    EXPECT_EQ(read.grade_case.grade_length, 600);
   }
 }
 
