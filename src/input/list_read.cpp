@@ -254,6 +254,26 @@ float ListRead::read_number_value() {
   return read_number_after_digits(number);
 }
 
+// The common number: a few digits that end within what is read already.
+// Its value is the integer itself, exact in double, so it needs neither
+// the scanner nor a conversion. False, with nothing taken, for any other
+// token, which the scanner then takes.
+bool ListRead::take_plain_integer(float& value) {
+  constexpr std::size_t most_digits = 15;  // exact in double
+  const std::string_view bytes = source_.buffered();
+  std::size_t count = 0;
+  std::uint64_t integer = 0;
+  for (; count < bytes.size() && count < most_digits && is_digit(bytes[count]); ++count)
+    integer = integer * 10 + static_cast<std::uint64_t>(bytes[count] - '0');
+  if (count + 1 >= bytes.size()) return false;  // what follows is not known yet
+  const char next = bytes[count];
+  const bool line_end = next == '\n' || (next == '\r' && bytes[count + 1] == '\n');
+  if (!line_end && (next == '*' || !ends_number(next))) return false;
+  source_.advance(count);
+  value = static_cast<float>(static_cast<double>(integer));
+  return true;
+}
+
 void ListRead::read_number(float& target) {
   if (ended_by_slash_) return;
   if (repeats_left_ > 0) {
@@ -266,6 +286,7 @@ void ListRead::read_number(float& target) {
     target = read_number_value();
     return;
   }
+  if (take_plain_integer(target)) return;
   NumberScanner number;
   std::uint64_t count = 0;
   if (!take_repeat_prefix(&number, nullptr, count)) {

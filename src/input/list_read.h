@@ -52,6 +52,7 @@ class ListRead {
 
   TextValue read_quoted();
   void read_unquoted_text(TextValue& value);
+  bool take_plain_integer(float& value);
   float read_number_value();
   float read_number_after_digits(NumberScanner& number);
   float read_truth_value(char letter);

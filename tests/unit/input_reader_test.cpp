@@ -13,12 +13,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "input/number.h"
 #include "piecewise_pipe.h"
 #include "run_ended.h"
 
@@ -586,6 +589,46 @@ TEST(Lines, RecordLengthEndsALineOfNulBytes) {
   EXPECT_EQ(SparseFile(limit + 1, "TWO\n80 4 600\n").read().failure(), 0);
   // What is found wrong before the record length comes first.
   EXPECT_EQ(SparseFile(limit + 1, "TWO\n80 4 ").read().failure(), 59);
+}
+
+// Plain integers of up to 15 digits are read without the number scanner;
+// whatever their digits and whatever follows them, they must store what the
+// scanner's conversion gives.
+TEST(SecondRead, PlainIntegersStoreWhatTheConversionGives) {
+  std::mt19937_64 random(13);
+  const auto bits = [](float value) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &value, sizeof b);
+    return b;
+  };
+  const char* const ends[] = {" ", ",", "\t", "/", "\n", "\r\n", ")", "*2 ", ".5 ", "E1 ", "x "};
+  for (int i = 0; i < 5'000; ++i) {
+    std::string tokens[3];
+    std::string line;
+    for (std::string& token : tokens) {
+      const int length = 1 + static_cast<int>(random() % 20);
+      for (int d = 0; d < length; ++d)
+        token += static_cast<char>('0' + (random() % 3 == 0 ? 0 : random() % 10));
+      line += token + (&token == &tokens[2] ? "\n" : " ");
+    }
+    const ReadOutcome read = read_bytes("TWO\n" + line);
+    ASSERT_EQ(read.failure(), 0) << line;
+    const float stored[] = {read.grade_case.entry_speed, read.grade_case.grade,
+                            read.grade_case.grade_length};
+    for (int t = 0; t < 3; ++t) {
+      const NumberResult converted = convert_number(tokens[t]);
+      ASSERT_EQ(converted.failure, NumberFailure::none) << tokens[t];
+      ASSERT_EQ(bits(stored[t]), bits(converted.value)) << tokens[t];
+    }
+    // What follows decides whether the digits are a plain integer at all.
+    const std::string& end = ends[random() % std::size(ends)];
+    const std::string file = "TWO\n" + tokens[0] + end + " 4 600\n";
+    const ReadOutcome general = read_bytes(file);
+    const ReadOutcome in_pieces = read_split(file, {5 + tokens[0].size()});
+    ASSERT_EQ(general.failure(), in_pieces.failure()) << file;
+    ASSERT_EQ(bits(general.grade_case.entry_speed), bits(in_pieces.grade_case.entry_speed))
+        << file;
+  }
 }
 
 }  // namespace
