@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures what a gradecheck run costs and prints each figure beside the
-# target it is held to: instructions and wall time of the typical run, and
-# time and memory on inputs large enough that only a streaming reader keeps
-# up. Every generated case must still give the right report, so a fast wrong
+# target it is held to: instructions, system calls and wall time of the
+# typical run, and time and memory on inputs large enough that only a
+# streaming reader keeps up, in every shape a line can take. Every generated case must still give the right report, so a fast wrong
 # answer never passes. Exit status 0 when every target holds, 1 otherwise.
 #
 # Usage: bench/run_bench.sh            builds the release preset (default)
@@ -20,20 +20,24 @@ readonly peer_instructions=350000
 readonly max_instructions=100000
 readonly max_peer_share=0.3
 readonly max_instructions_over_empty=2.5
+readonly max_instruction_excess=8000
+readonly max_system_calls=36
 readonly max_time_over_empty=1.3
 readonly max_time_over_wc=2
 readonly max_streaming_rss_kib=4096
-readonly max_line_rss_over_line=1.25
+readonly max_rss_kib=8192
+readonly max_shape_time_over_wc=2
 
 readonly typical_runs=1000 round_runs=100 round_warmup=10
 readonly big_runs=5 big_warmup=1
 readonly big_file_bytes=$((384 << 20))
-readonly long_line_blanks=$((256 << 20))
+readonly shape_bytes=$((64 << 20))
+readonly huge_bytes=$((1 << 30))
 
 log() { printf '%s\n' "$*" >&2; }
 die() { log "run_bench.sh: $*"; exit 1; }
 
-for tool in valgrind gcc /usr/bin/time; do
+for tool in valgrind strace gcc /usr/bin/time; do
   command -v "$tool" >/dev/null || die "$tool is needed"
 done
 
@@ -89,6 +93,16 @@ holds() {
   fi
 }
 
+# status_is STATUS WANTED: true when the exit status is the one wanted
+status_is() { if [[ $1 -eq $2 ]]; then echo true; else echo false; fi; }
+
+# all_hold TRUTH...: true when every TRUTH is true
+all_hold() {
+  local truth
+  for truth; do [[ $truth == true ]] || { echo false; return; }; done
+  echo true
+}
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 # ---- measuring ---------------------------------------------------------
@@ -131,6 +145,22 @@ peak_rss_kib() {
   (cd "$1" && /usr/bin/time -v -o "$scratch/time.log" "$gradecheck" \
      >/dev/null 2>&1) || die "gradecheck failed under /usr/bin/time in $1"
   awk -F': ' '/Maximum resident set size/ { print $2 }' "$scratch/time.log"
+}
+
+# status_and_rss DIR: "STATUS KIB", the exit status and the largest
+# resident set of one gradecheck run in DIR, whatever the status
+status_and_rss() {
+  local status=0
+  (cd "$1" && /usr/bin/time -v -o "$scratch/time.log" "$gradecheck" \
+     >/dev/null 2>&1) || status=$?
+  echo "$status $(awk -F': ' '/Maximum resident set size/ { print $2 }' "$scratch/time.log")"
+}
+
+# system_calls DIR PROGRAM: the system calls of one run in DIR, the exec
+# and the exit included
+system_calls() {
+  (cd "$1" && strace -o "$scratch/strace.log" "$2" >/dev/null 2>&1) || true
+  grep -cv -e '^+++' -e '^---' "$scratch/strace.log"
 }
 
 # wall_times DIR RUNS WARMUP COMMAND...: for each command (one string, as a
@@ -190,6 +220,14 @@ if check_report "typical run: report" "$typical"; then
   over=$(ratio "$own" "$floor")
   row "  against an empty static C process ($floor)" "$over x" \
     "<= $max_instructions_over_empty x" "$(holds "$over" "<=" "$max_instructions_over_empty")"
+  # The empty program's own cost moves with the environment (its size, the
+  # auxiliary vector), so the excess is the figure that counts.
+  excess=$((own - floor))
+  row "  instructions above that empty process" "$excess" "<= $max_instruction_excess" \
+    "$(holds "$excess" "<=" "$max_instruction_excess")"
+  calls=$(system_calls "$typical" "$gradecheck")
+  row "typical run: system calls, execve and exit_group too" "$calls" "<= $max_system_calls" \
+    "$(holds "$calls" "<=" "$max_system_calls")"
 
   # One benchmarking call runs every run of one command before the next
   # command's, and interleaving is not offered, so a drift of the machine
@@ -259,26 +297,137 @@ if check_report "$big_name: report" "$big"; then
 fi
 rm -rf "$big"
 
-# ---- 3. one very long line ---------------------------------------------
+# ---- 3. every shape of a line, at 64 MiB -----------------------------
 
-log "generating the $((long_line_blanks >> 20)) MiB line"
-long=$(case_dir long)
+# filler BYTE COUNT: COUNT copies of BYTE, or COUNT bytes of CR LF pairs
+# (BYTE crlf)
+filler() {
+  if [[ $1 == crlf ]]; then
+    head -c "$2" < <(yes $'\r')
+  else
+    head -c "$2" /dev/zero | tr '\0' "$1"
+  fi
+}
+
+# shape NAME PART...: the typical case written as the concatenation of its
+# parts, each a printf format or "BYTE*COUNT" for filler; timed against
+# wc -l on the same warm file, and measured for memory
+shape() {
+  local name=$1 dir part
+  shift
+  dir=$(case_dir "shape-${name//[^a-zA-Z0-9]/-}")
+  for part; do
+    if [[ $part == *'*'[0-9]* && $part != *'%'* ]]; then
+      filler "${part%%\**}" "${part##*\*}"
+    else
+      printf "$part"
+    fi
+  done >"$dir/input.txt"
+  if check_report "64 MiB: $name: report" "$dir"; then
+    local times own_least wc_least over rss
+    times=$(wall_times "$dir" "$big_runs" "$big_warmup" "$quoted_gradecheck" "wc -l input.txt" |
+      tr '\n' ' ')
+    read -r _ own_least _ wc_least <<<"$times"
+    over=$(ratio "$own_least" "$wc_least")
+    times=$(awk -v a="$own_least" -v b="$wc_least" 'BEGIN { printf "%.1f/%.1f ms", a * 1e3, b * 1e3 }')
+    row "  wall time against wc -l" "$over x ($times)" "<= $max_shape_time_over_wc x" \
+      "$(holds "$over" "<=" "$max_shape_time_over_wc")"
+    rss=$(peak_rss_kib "$dir")
+    row "  peak resident memory" "$rss KiB" "<= $max_rss_kib KiB" \
+      "$(holds "$rss" "<=" "$max_rss_kib")"
+  fi
+  rm -rf "$dir"
+}
+
+log "the shapes of a line, $((shape_bytes >> 20)) MiB each"
+n=$shape_bytes half=$((shape_bytes / 2)) quarter=$((shape_bytes / 4))
+shape "empty LF lines around the case" "\n*$half" 'TWO\n' "\n*$quarter" '80 4 600\n' \
+  "\n*$quarter"
+shape "empty CR LF lines around the case" "crlf*$half" 'TWO\r\n' "crlf*$quarter" \
+  '80 4 600\r\n' "crlf*$quarter"
+shape "one line of blanks before the type" " *$n" 'TWO\r\n80 4 600\r\n'
+shape "tabs between two numbers" 'TWO\r\n80' "\t*$n" '4 600\r\n'
+shape "ignored text after the type" 'TWO ' "x*$n" '\r\n80 4 600\r\n'
+shape "ignored text after the numbers" 'TWO\r\n80 4 600 ' "x*$n" '\r\n'
+shape "a quoted type over empty LF lines" "'TW" "\n*$n" "O'\r\n80 4 600\r\n"
+shape "a quoted type over empty CR LF lines" "'TW" "crlf*$n" "O'\r\n80 4 600\r\n"
+shape "leading zeros in a number" 'TWO\r\n' "0*$n" '80 4 600\r\n'
+shape "trailing zeros after the period" 'TWO\r\n80.' "0*$n" ' 4 600\r\n'
+shape "trailing zeros, a large negative exponent" 'TWO\r\n8' "0*$n" "E-$((n - 1)) 4 600\r\n"
+shape "zeros in the exponent" 'TWO\r\n8E' "0*$n" '1 4 600\r\n'
+
+# ---- 4. inputs of any size in bounded memory --------------------------
+
+# huge NAME STATUS PART...: the input fed through a named pipe, so a
+# gigabyte costs no disk; the run must end with STATUS (0: the report) in
+# bounded memory
+huge() {
+  local name=$1 want=$2 dir part
+  shift 2
+  dir=$(case_dir "huge-${name//[^a-zA-Z0-9]/-}")
+  mkfifo "$dir/input.txt"
+  (for part; do
+     if [[ $part == *'*'[0-9]* && $part != *'%'* ]]; then
+       filler "${part%%\**}" "${part##*\*}"
+     else
+       printf "$part"
+     fi
+   done >"$dir/input.txt" 2>/dev/null || true) &
+  local writer=$! status rss start elapsed
+  start=${EPOCHREALTIME/./}
+  read -r status rss <<<"$(status_and_rss "$dir")"
+  elapsed=$(awk -v t=$((${EPOCHREALTIME/./} - start)) 'BEGIN { printf "%.2f", t / 1e6 }')
+  kill "$writer" 2>/dev/null || true
+  wait "$writer" 2>/dev/null || true
+  local right=false
+  if [[ $status -eq $want ]] && { [[ $want -ne 0 ]] || cmp -s "$dir/result.txt" "$expected"; }; then
+    right=true
+  fi
+  row "$name" "status $status, $rss KiB, $elapsed s" "status $want, <= $max_rss_kib KiB" \
+    "$(all_hold "$right" "$(holds "$rss" "<=" "$max_rss_kib")")"
+  rm -rf "$dir"
+}
+
+log "inputs of any size"
+# A line that reaches 1 GiB, its line end counted, is too long (22).
+huge "a 1 GiB line of blanks before the type" 22 " *$huge_bytes" 'TWO\r\n80 4 600\r\n'
+huge "a billion tabs before the type" 0 "\t*1000000000" 'TWO\r\n80 4 600\r\n'
+huge "a quoted type over a million lines" 0 "'TW" "\n*1000000" "O'\r\n80 4 600\r\n"
+huge "leading zeros in a number, just short of 1 GiB" 0 'TWO\r\n' "0*$((huge_bytes - 64))" \
+  '80 4 600\r\n'
+
+sparse=$(case_dir sparse)
+truncate -s "$huge_bytes" "$sparse/input.txt"
+read -r status rss <<<"$(status_and_rss "$sparse")"
+row "a 1 GiB sparse file (NUL bytes, one line)" "status $status, $rss KiB" \
+  "status 22, <= $max_rss_kib KiB" \
+  "$(all_hold "$(status_is "$status" 22)" \
+      "$(holds "$rss" "<=" "$max_rss_kib")")"
+rm -rf "$sparse"
+
+endless=$(case_dir endless)
+ln -s /dev/zero "$endless/input.txt"
+start=${EPOCHREALTIME/./}
+read -r status rss <<<"$(status_and_rss "$endless")"
+elapsed=$(awk -v t=$((${EPOCHREALTIME/./} - start)) 'BEGIN { printf "%.2f", t / 1e6 }')
+row "/dev/zero as input.txt" "status $status, $rss KiB, $elapsed s" \
+  "status 22, <= $max_rss_kib KiB, < 5 s" \
+  "$(all_hold "$(status_is "$status" 22)" \
+      "$(holds "$elapsed" "<" 5)" "$(holds "$rss" "<=" "$max_rss_kib")")"
+rm -rf "$endless"
+
+# A mantissa's own power of ten is added to the written exponent before
+# anything is clamped: a million zeros after the period, then 8E1000002.
+million=$(case_dir million)
 {
-  head -c "$long_line_blanks" /dev/zero | tr '\0' ' '
-  printf 'TWO\r\n80 4 600\r\n'
-} >"$long/input.txt"
+  printf 'TWO\r\n0.'
+  filler 0 1000000
+  printf '8E1000002 4 600\r\n'
+} >"$million/input.txt"
+check_report "a million zeros, then 8E1000002 (80): report" "$million" || true
+rm -rf "$million"
 
-long_name="$((long_line_blanks >> 20)) MiB line of blanks"
-if check_report "$long_name: report" "$long"; then
-  rss=$(peak_rss_kib "$long")
-  limit=$(awk -v n="$long_line_blanks" -v f="$max_line_rss_over_line" \
-    'BEGIN { printf "%d", n * f / 1024 }')
-  row "$long_name: peak resident memory" "$rss KiB" "< $limit KiB ($max_line_rss_over_line x line)" \
-    "$(holds "$rss" "<" "$limit")"
-fi
-rm -rf "$long"
-
-# ---- 4. the failing endings in this build ------------------------------
+# ---- 5. the failing endings in this build ------------------------------
 
 # A syntax error must still end with its diagnostic and a traceback whose
 # frames are named from the program's own debug information.

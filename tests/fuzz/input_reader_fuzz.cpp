@@ -3,6 +3,8 @@
 // reader's own failures of the input file; the file is never changed. The
 // same bytes fed through a pipe a few at a time, so that reads end anywhere
 // (inside a line end, a run of blank lines, a number), read the same.
+// Runs of blanks, empty lines, zeros and digits are passed over in bulk, so
+// the dictionary offers them long.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -78,10 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     whole.failure = static_cast<int>(ended.number);
   }
-  // A line that outgrows memory fails only as far as memory goes.
-  if (whole.failure != static_cast<int>(ErrorNumber::record_too_long) &&
-      !read_piecewise(data, size).same_as(whole))
-    std::abort();
+  if (!read_piecewise(data, size).same_as(whole)) std::abort();
   if (input.content() != std::string_view(reinterpret_cast<const char*>(data), size))
     std::abort();
   return 0;

@@ -6,13 +6,22 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "input/number.h"
 #include "piecewise_pipe.h"
 #include "run_ended.h"
 
@@ -358,6 +367,36 @@ TEST(Lines, BlankLinesToTheEndAreEndOfFile) {
   }
 }
 
+// A terminal or a pipe gives a line when it is complete and no byte more:
+// the read must end without waiting for what follows the last line it
+// needs, however that line ends.
+TEST(Lines, ReadWaitsForNoByteAfterTheLastLineItNeeds) {
+  for (const std::string file : {"TWO\n80 4 600\n", "TWO\r\n80 4 600\r\n", "TWO\n80\n4\n600\n",
+                                 "\x1A\x1A\n80 4 600\n", "\x1A\r\r\n80 4 600\n",
+                                 "'TW\n\nO'\n80 4 600\n"}) {
+    SCOPED_TRACE(file);
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    ASSERT_EQ(write(ends[1], file.data(), file.size()), static_cast<ssize_t>(file.size()));
+    // The writing end stays open until the read is over; a read that waited
+    // for more would never end, so a watchdog closes it after a while.
+    std::atomic<bool> read_over{false}, closed_by_watchdog{false};
+    std::thread watchdog([&] {
+      for (int i = 0; i < 300 && !read_over; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      closed_by_watchdog = !read_over;
+      close(ends[1]);
+    });
+    const ReadOutcome read = read_from_fd(ends[0]);
+    read_over = true;
+    watchdog.join();
+    close(ends[0]);
+    EXPECT_FALSE(closed_by_watchdog);
+    ASSERT_EQ(read.failure(), 0);
+    EXPECT_EQ(read.grade_case.grade_length, 600);
+  }
+}
+
 TEST(Lines, ReadRefusedPassesSystemError) {
   const int directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(directory, 0);
@@ -368,6 +407,228 @@ TEST(Lines, ReadRefusedPassesSystemError) {
   EXPECT_EQ(read.ended->file_number, input_file_number);
   EXPECT_EQ(read.ended->file_path, test_path);
   EXPECT_EQ(read.ended->system_error, EISDIR);
+}
+
+// ---------------------------------------------------------------------------
+// Shapes of input, each read whole, through a pipe in small pieces, and with
+// the file's reads ending after every byte in turn. Runs of blanks, empty
+// lines, zeros and digits are passed over in bulk, sixteen and sixty-four
+// bytes at a time, so each run here is longer than that.
+
+// A socket that keeps message boundaries: each read() returns exactly one
+// of the given pieces, so the reader's reads end exactly where chosen.
+class SplitReads {
+ public:
+  SplitReads(const std::string& bytes, std::vector<std::size_t> cuts) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) std::abort();
+    read_end_ = ends[0];
+    writer_ = std::thread([bytes, cuts, end = ends[1]] {
+      std::size_t at = 0;
+      for (std::size_t i = 0; i <= cuts.size(); ++i) {
+        const std::size_t next = i < cuts.size() ? cuts[i] : bytes.size();
+        if (next > at && send(end, bytes.data() + at, next - at, MSG_NOSIGNAL) < 0) break;
+        at = next;
+      }
+      close(end);
+    });
+  }
+  ~SplitReads() {
+    close(read_end_);
+    writer_.join();
+  }
+  SplitReads(const SplitReads&) = delete;
+  SplitReads& operator=(const SplitReads&) = delete;
+  int read_end() const { return read_end_; }
+
+ private:
+  int read_end_ = -1;
+  std::thread writer_;
+};
+
+ReadOutcome read_split(const std::string& bytes, std::vector<std::size_t> cuts) {
+  const SplitReads split(bytes, std::move(cuts));
+  return read_from_fd(split.read_end());
+}
+
+struct Shape {
+  const char* name;
+  std::string file;
+  int failure;  // 0: read, then the type and three values
+  std::string type = {};
+  float entry_speed = 0, grade = 0, grade_length = 0;
+};
+void PrintTo(const Shape& c, std::ostream* out) { *out << c.name; }
+
+std::string times(std::size_t count, const std::string& piece) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+const std::string zeros(100, '0');
+
+class Shapes : public testing::TestWithParam<Shape> {
+ protected:
+  static void expect_read(const ReadOutcome& read, const Shape& c) {
+    ASSERT_EQ(read.failure(), c.failure);
+    if (c.failure != 0) return;
+    EXPECT_EQ(read.type(), c.type);
+    EXPECT_EQ(read.grade_case.entry_speed, c.entry_speed);
+    EXPECT_EQ(read.grade_case.grade, c.grade);
+    EXPECT_EQ(read.grade_case.grade_length, c.grade_length);
+  }
+};
+
+TEST_P(Shapes, WholeInPiecesAndSplitAnywhereReadTheSame) {
+  const Shape& c = GetParam();
+  {
+    SCOPED_TRACE("whole");
+    expect_read(read_bytes(c.file), c);
+  }
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{61}}) {
+    SCOPED_TRACE("through a pipe in pieces of " + std::to_string(piece));
+    expect_read(read_through_pipe(c.file, piece), c);
+  }
+  for (std::size_t cut = 1; cut < c.file.size(); ++cut) {
+    SCOPED_TRACE("reads split after byte " + std::to_string(cut));
+    expect_read(read_split(c.file, {cut}), c);
+    if (HasFatalFailure() || HasNonfatalFailure()) return;
+  }
+  std::vector<std::size_t> every_byte;
+  for (std::size_t cut = 1; cut < c.file.size(); ++cut) every_byte.push_back(cut);
+  SCOPED_TRACE("a read for every byte");
+  expect_read(read_split(c.file, every_byte), c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Read, Shapes,
+    testing::Values(
+        Shape{"Typical", "TWO\r\n80 4 600\r\n", 0, padded("TWO"), 80, 4, 600},
+        Shape{"BlanksAndTabsInsideLines",
+              std::string(100, ' ') + "TWO" + std::string(100, '\t') + "x\n80" +
+                  times(50, " \t") + "4" + std::string(100, ' ') + "\n600\n",
+              0, padded("TWO"), 80, 4, 600},
+        Shape{"BlankAndEmptyLines",
+              times(50, "\r\n") + times(50, "\n") + "TWO\r\n" + times(30, " \t\r\n") +
+                  "80 4 600\r\n",
+              0, padded("TWO"), 80, 4, 600},
+        Shape{"IgnoredTextAfterTheType",
+              "TWO " + std::string(100, 'x') + "\r\n80 4 600 " + std::string(100, 'y') + "\r\n",
+              0, padded("TWO"), 80, 4, 600},
+        Shape{"QuotedOverEmptyLines", "'TW" + times(100, "\n") + "O'\n80 4 600\n", 0,
+              padded("TWO"), 80, 4, 600},
+        Shape{"QuotedOverEmptyCrLfLines", "'TW" + times(100, "\r\n") + "O'\r\n80 4 600\r\n", 0,
+              padded("TWO"), 80, 4, 600},
+        Shape{"QuotedOverLinesWithLoneCarriageReturn",
+              "'T\r" + times(40, "\r\n") + "W" + times(40, "\n") + "'\n80 4 600\n", 0,
+              padded("T\rW"), 80, 4, 600},
+        Shape{"QuotedControlZLine", "'TW" + times(40, "\r\n") + "\x1A\r\nO'\r\n80 4 600\r\n",
+              24},
+        Shape{"LeadingZeros", "TWO\n" + zeros + "80 0." + zeros + "4E101 -" + zeros + "600\n",
+              0, padded("TWO"), 80, 4, -600},
+        Shape{"TrailingZeros",
+              "TWO\n8" + zeros + "E-99 4." + zeros + " 6" + zeros + "." + zeros + "D-98\n", 0,
+              padded("TWO"), 80, 4, 600},
+        Shape{"ExponentZeros", "TWO\n8E" + zeros + "1 4D+" + zeros + " 6E-" + zeros + "0" +
+                                   "+" + zeros + "2\n",
+              64, padded("TWO"), 80, 4},
+        Shape{"ExponentZerosAccepted", "TWO\n8E" + zeros + "1 4D+" + zeros + " 6" + "+" + zeros +
+                                           "2\n",
+              0, padded("TWO"), 80, 4, 600},
+        Shape{"ZerosBeforeRepeatCount", "TWO\n" + zeros + "3*" + zeros + "7\n", 0, padded("TWO"),
+              7, 7, 7},
+        Shape{"ZerosBeforeRepeatedType", zeros + "1*'TWO'\n80 4 600\n", 0, padded("TWO"), 80, 4,
+              600},
+        Shape{"DigitsBeginTheType", "2" + zeros + "TWO\n80 4 600\n", 0, "2000000000", 80, 4, 600},
+        Shape{"ZerosThenBadCharacter", "TWO\n80 4 " + zeros + "6\r\r\n", 59},
+        Shape{"ZerosThenTooLarge", "TWO\n80 4 1" + zeros + "\n", 64},
+        Shape{"ZerosThenTooFew", "TWO\n80\n\n" + zeros + "\n", 24},
+        Shape{"UnquotedTypeTooLong", "T" + std::string(2049, '0') + "\n80 4 600\n", 59}),
+    [](const testing::TestParamInfo<Shape>& shape) { return std::string(shape.param.name); });
+
+// The memory bound: a line of a billion bytes costs nothing to pass over,
+// and one that reaches the record length ends the run however it goes on.
+// A sparse file, so nothing is written.
+class SparseFile {
+ public:
+  // `size` bytes of NUL, but `head` at the start and `tail` at the end.
+  explicit SparseFile(off_t size, const std::string& head = "", const std::string& tail = "") {
+    fd_ = memfd_create("sparse", MFD_CLOEXEC);
+    if (fd_ < 0 || ftruncate(fd_, size) != 0) std::abort();
+    const off_t tail_at = size - static_cast<off_t>(tail.size());
+    if (pwrite(fd_, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+        pwrite(fd_, tail.data(), tail.size(), tail_at) != static_cast<ssize_t>(tail.size()))
+      std::abort();
+  }
+  ~SparseFile() { close(fd_); }
+  SparseFile(const SparseFile&) = delete;
+  SparseFile& operator=(const SparseFile&) = delete;
+  ReadOutcome read() const {
+    lseek(fd_, 0, SEEK_SET);
+    return read_from_fd(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+TEST(Lines, RecordLengthEndsALineOfNulBytes) {
+  constexpr off_t limit = static_cast<off_t>(max_record_length);
+  // The NUL byte ends an unquoted type at once; the rest of the line is
+  // passed over, so the file's end comes first: no line for the numbers.
+  EXPECT_EQ(SparseFile(limit - 1).read().failure(), 24);
+  // A line feed as its last byte: the line takes the record length exactly.
+  EXPECT_EQ(SparseFile(limit, "", "\n").read().failure(), 24);
+  // One byte more, wherever the line ends or the read is.
+  EXPECT_EQ(SparseFile(limit + 1).read().failure(), 22);
+  EXPECT_EQ(SparseFile(limit + 1, "", "\n").read().failure(), 22);
+  // The type line is passed over past the type, the number line is not
+  // read past the last number.
+  EXPECT_EQ(SparseFile(limit + 10, "TWO", "\n80 4 600\n").read().failure(), 22);
+  EXPECT_EQ(SparseFile(limit + 1, "TWO\n80 4 600\n").read().failure(), 0);
+  // What is found wrong before the record length comes first.
+  EXPECT_EQ(SparseFile(limit + 1, "TWO\n80 4 ").read().failure(), 59);
+}
+
+// Plain integers of up to 15 digits are read without the number scanner;
+// whatever their digits and whatever follows them, they must store what the
+// scanner's conversion gives.
+TEST(SecondRead, PlainIntegersStoreWhatTheConversionGives) {
+  std::mt19937_64 random(13);
+  const auto bits = [](float value) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &value, sizeof b);
+    return b;
+  };
+  const char* const ends[] = {" ", ",", "\t", "/", "\n", "\r\n", ")", "*2 ", ".5 ", "E1 ", "x "};
+  for (int i = 0; i < 5'000; ++i) {
+    std::string tokens[3];
+    std::string line;
+    for (std::string& token : tokens) {
+      const int length = 1 + static_cast<int>(random() % 20);
+      for (int d = 0; d < length; ++d)
+        token += static_cast<char>('0' + (random() % 3 == 0 ? 0 : random() % 10));
+      line += token + (&token == &tokens[2] ? "\n" : " ");
+    }
+    const ReadOutcome read = read_bytes("TWO\n" + line);
+    ASSERT_EQ(read.failure(), 0) << line;
+    const float stored[] = {read.grade_case.entry_speed, read.grade_case.grade,
+                            read.grade_case.grade_length};
+    for (int t = 0; t < 3; ++t) {
+      const NumberResult converted = convert_number(tokens[t]);
+      ASSERT_EQ(converted.failure, NumberFailure::none) << tokens[t];
+      ASSERT_EQ(bits(stored[t]), bits(converted.value)) << tokens[t];
+    }
+    // What follows decides whether the digits are a plain integer at all.
+    const std::string& end = ends[random() % std::size(ends)];
+    const std::string file = "TWO\n" + tokens[0] + end + " 4 600\n";
+    const ReadOutcome general = read_bytes(file);
+    const ReadOutcome in_pieces = read_split(file, {5 + tokens[0].size()});
+    ASSERT_EQ(general.failure(), in_pieces.failure()) << file;
+    ASSERT_EQ(bits(general.grade_case.entry_speed), bits(in_pieces.grade_case.entry_speed))
+        << file;
+  }
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -130,6 +132,69 @@ TEST(ConvertNumber, ExactForSmallPowersOfTen) {
   EXPECT_EQ(convert_number("123456789012345E-22").value,
             static_cast<float>(123456789012345.0 / 1e22));
   EXPECT_EQ(convert_number("3.3").value, static_cast<float>(33.0 / 10.0));
+}
+
+// The mantissa's own power of ten and the written exponent are added before
+// anything is clamped, however far each goes.
+TEST(ConvertNumber, MillionDigitMantissaWithMillionExponent) {
+  const std::string million(1'000'000, '0');
+  EXPECT_EQ(convert_number("0." + million + "8E1000002").value, 80);
+  EXPECT_EQ(convert_number("8" + million + "E-999999").value, 80);
+  EXPECT_EQ(convert_number("8" + million + "." + million + "E-999999").value, 80);
+  EXPECT_EQ(convert_number("0." + million + million + "8E+2000002").value, 80);
+  EXPECT_EQ(convert_number("8" + million + million + "E-1999999").value, 80);
+  EXPECT_EQ(convert_number("0." + million + "8E1000001").value, 8);
+  // Beyond: zero or too large, whatever the sizes.
+  EXPECT_EQ(convert_number("0." + million + "8E999900").value, 0);
+  EXPECT_EQ(convert_number("8" + million + "E-999900").failure, conversion);
+  EXPECT_EQ(convert_number("8E1" + million).failure, conversion);
+  EXPECT_EQ(convert_number("8E-1" + million).value, 0);
+  // Zeros before the exponent's digits are no digits of it.
+  EXPECT_EQ(convert_number("8E" + million + "1").value, 80);
+  // A written exponent saturates long after any mantissa's power.
+  EXPECT_EQ(convert_number("0." + million + "8E" + std::string(40, '9')).failure, conversion);
+}
+
+// The exact path (one double operation) must give what strtod gives. The
+// tokens are written as people write them, periods and all, and strtod reads
+// the same text.
+TEST(ConvertNumber, ExactPathAgreesWithStrtod) {
+  std::mt19937_64 random(20261222);
+  const auto digits_of = [&](int count) {
+    std::string digits;
+    for (int i = 0; i < count; ++i) digits += static_cast<char>('0' + random() % 10);
+    return digits;
+  };
+  int exact_ones = 0;
+  for (int i = 0; i < 200'000; ++i) {
+    const int integer_digits = static_cast<int>(random() % 14);
+    const int fraction_digits = static_cast<int>(random() % (16 - integer_digits));
+    const std::string integer = digits_of(integer_digits);
+    const std::string fraction = digits_of(fraction_digits);
+    const long exponent = static_cast<long>(random() % 61) - 30;
+    const std::string token =
+        (integer.empty() && fraction.empty() ? "0" : integer) + "." + fraction + "E" +
+        std::to_string(exponent);
+    const double expected = std::strtod(token.c_str(), nullptr);
+    const NumberResult result = convert_number(token);
+    if (std::isinf(static_cast<float>(expected))) {
+      ASSERT_EQ(result.failure, conversion) << token;
+    } else {
+      ASSERT_EQ(result.failure, ok) << token;
+      ASSERT_TRUE(same_float(result.value, static_cast<float>(expected))) << token;
+    }
+    std::string significant = integer + fraction;
+    const std::size_t first = significant.find_first_not_of('0');
+    if (first == std::string::npos) continue;
+    significant.erase(0, first);
+    const long power = exponent - static_cast<long>(fraction.size());
+    // The double itself, before its rounding to float.
+    const double exact = decimal_value(significant, power);
+    const double general = decimal_value_by_strtod(significant, power);
+    ASSERT_EQ(exact, general) << significant << "e" << power;
+    exact_ones += significant.size() <= 15 && power >= -22 && power <= 22;
+  }
+  EXPECT_GT(exact_ones, 50'000);  // most took the exact path
 }
 
 TEST(EndsNumber, AtSeparatorsParenthesisAndAsterisk) {
