@@ -80,8 +80,8 @@ void restore_mask(const sigset_t& mask) {
 }  // namespace
 
 void take_console_event() {
-  if (ending_begun()) return;
   const int signal_number = arrived_event;
+  if (signal_number == 0 || ending_begun()) return;
   for (const ConsoleEvent& event : console_events)
     if (event.signal_number == signal_number)
       end_on_console_event(event.name, event.exit_status);

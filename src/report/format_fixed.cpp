@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -129,9 +130,10 @@ std::string word_field(std::string_view text, int width) {
 }
 
 // The field of `rounded`, the value times 10^decimals rounded to an
-// integer, or asterisks when it needs more than `width` characters.
-std::string field_of_rounded(bool negative, std::uint64_t rounded, int width,
-                             int decimals) {
+// integer, into the `width` characters at `out`; asterisks when it needs
+// more than that.
+void field_of_rounded(bool negative, std::uint64_t rounded, int width, int decimals,
+                      char* out) {
   char digits[20];
   int count = 0;
   for (std::uint64_t rest = rounded; rest != 0; rest /= 10)
@@ -139,17 +141,19 @@ std::string field_of_rounded(bool negative, std::uint64_t rounded, int width,
   const bool shows_minus = negative && count > 0;
   const int integer_digits = count > decimals ? count - decimals : 0;
   const long long needed = (shows_minus ? 1 : 0) + integer_digits + 1LL + decimals;
-  if (needed > width) return asterisks(width);
-  std::string field(static_cast<std::size_t>(width), ' ');
-  std::size_t at = field.size();
+  if (needed > width) {
+    for (int i = 0; i < width; ++i) out[i] = '*';
+    return;
+  }
+  char* at = out + width;
   for (int position = 0; position < decimals; ++position)
-    field[--at] = position < count ? digits[position] : '0';
-  field[--at] = '.';
+    *--at = position < count ? digits[position] : '0';
+  *--at = '.';
   for (int position = decimals; position < decimals + integer_digits; ++position)
-    field[--at] = digits[position];
-  if (integer_digits == 0 && needed < width) field[--at] = '0';
-  if (shows_minus) field[--at] = '-';
-  return field;
+    *--at = digits[position];
+  if (integer_digits == 0 && needed < width) *--at = '0';
+  if (shows_minus) *--at = '-';
+  while (at > out) *--at = ' ';
 }
 
 constexpr std::uint64_t powers_of_ten_to_10[] = {
@@ -233,10 +237,19 @@ std::string format_fixed_general(float value, int width, int decimals) {
   return field;
 }
 
-std::string format_fixed(float value, int width, int decimals) {
+void format_fixed_into(float value, int width, int decimals, char* out) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
   std::uint64_t rounded = 0;
-  if ((bits & 0x7F800000) != 0x7F800000 && rounded_in_64_bits(bits, decimals, rounded))
-    return field_of_rounded((bits >> 31) != 0, rounded, width, decimals);
-  return format_fixed_general(value, width, decimals);
+  if ((bits & 0x7F800000) != 0x7F800000 && rounded_in_64_bits(bits, decimals, rounded)) {
+    field_of_rounded((bits >> 31) != 0, rounded, width, decimals, out);
+    return;
+  }
+  const std::string field = format_fixed_general(value, width, decimals);
+  std::memcpy(out, field.data(), field.size());
+}
+
+std::string format_fixed(float value, int width, int decimals) {
+  std::string field(static_cast<std::size_t>(width), ' ');
+  format_fixed_into(value, width, decimals, field.data());
+  return field;
 }

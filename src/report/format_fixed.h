@@ -13,6 +13,9 @@
 // Requires width >= 1 and decimals >= 0.
 std::string format_fixed(float value, int width, int decimals);
 
+// The same field written into the `width` characters at `out`.
+void format_fixed_into(float value, int width, int decimals, char* out);
+
 // The same field by the general path alone, the exact decimal expansion of
 // the float, which format_fixed takes whenever the value times
 // 10^decimals does not fit 64 bits. For holding the two paths against each

@@ -69,17 +69,22 @@ struct LineText {
     std::memcpy(bytes + size, text.data(), taken);
     size += taken;
   }
+  // Appends the number field of `value`.
+  void append_field(float value, Field field) {
+    if (size + static_cast<std::size_t>(field.width) > sizeof bytes) return;
+    format_fixed_into(value, field.width, field.decimals, bytes + size);
+    size += static_cast<std::size_t>(field.width);
+  }
   std::string_view view() const { return {bytes, size}; }
 };
 
 void compose_into(LineText& text, ReportLine line, float first, float second) {
   const LineLayout layout = layout_of(line);
   text.append(layout.before);
-  text.append(format_fixed(first, layout.field.width, layout.field.decimals));
+  text.append_field(first, layout.field);
   text.append(layout.after);
   if (layout.second_field.width > 0) {
-    text.append(format_fixed(second, layout.second_field.width,
-                             layout.second_field.decimals));
+    text.append_field(second, layout.second_field);
     text.append(layout.after_second);
   }
 }
