@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::size_t buffer_bytes = std::size_t{1} << 16;
-
 // The bytes that end a run of an unquoted field, and that make a written
 // field need quotes: the same four.
 constexpr std::array<bool, 256> special_bytes = [] {
@@ -26,8 +24,8 @@ bool is_special(char c) { return special_bytes[static_cast<unsigned char>(c)]; }
 CsvError::CsvError(std::size_t line, const std::string& what)
     : StudyError("line " + std::to_string(line) + ": " + what), line_(line) {}
 
-CsvReader::CsvReader(std::istream& in, std::size_t max_record_bytes)
-    : in_(in), max_record_bytes_(max_record_bytes), buffer_(buffer_bytes) {}
+CsvReader::CsvReader(std::istream& in, std::size_t max_record_bytes, std::size_t buffer_bytes)
+    : in_(in), max_record_bytes_(max_record_bytes), buffer_(std::max<std::size_t>(buffer_bytes, 1)) {}
 
 bool CsvReader::fill() {
   if (eof_) return false;
@@ -45,14 +43,14 @@ void CsvReader::fail(std::size_t line, const std::string& what) const {
 
 void CsvReader::append(char c) {
   if (record_.size() + bounds_.size() >= max_record_bytes_)
-    fail(line_, "record longer than " + std::to_string(max_record_bytes_) + " bytes");
+    fail(record_line_, "record longer than " + std::to_string(max_record_bytes_) + " bytes");
   record_ += c;
 }
 
 void CsvReader::append(const char* begin, const char* end) {
   const auto length = static_cast<std::size_t>(end - begin);
   if (record_.size() + bounds_.size() + length > max_record_bytes_)
-    fail(line_, "record longer than " + std::to_string(max_record_bytes_) + " bytes");
+    fail(record_line_, "record longer than " + std::to_string(max_record_bytes_) + " bytes");
   record_.append(begin, length);
 }
 
@@ -60,7 +58,7 @@ bool CsvReader::next(CsvRecord& record) {
   record_.clear();
   bounds_.clear();
   if (pos_ == end_ && !fill()) return false;
-  record.line = line_;
+  record.line = record_line_ = line_;
 
   // What ended the field just read.
   enum class End { comma, line_end, input_end } end = End::input_end;

@@ -16,7 +16,8 @@
 #include "study/study_error.h"
 
 // A malformed record: `line()` is the line on which the fault lies (1 for
-// the first line of the input). The message already names it:
+// the first line of the input): where a quote that is never closed was
+// opened, where a record too long begins, else the line of the stray byte. The message already names it:
 // "line 7: quoted field not closed before the end of the input".
 class CsvError : public StudyError {
  public:
@@ -40,8 +41,12 @@ class CsvReader {
   // refused, so memory stays bounded on any input.
   static constexpr std::size_t default_max_record_bytes = std::size_t{16} << 20;
 
+  // The input is read `buffer_bytes` at a time (at least 1).
+  static constexpr std::size_t default_buffer_bytes = std::size_t{1} << 16;
+
   explicit CsvReader(std::istream& in,
-                     std::size_t max_record_bytes = default_max_record_bytes);
+                     std::size_t max_record_bytes = default_max_record_bytes,
+                     std::size_t buffer_bytes = default_buffer_bytes);
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
@@ -71,6 +76,7 @@ class CsvReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   std::size_t line_ = 1;
+  std::size_t record_line_ = 1;  // where the record being read starts
   std::string record_;               // the unquoted contents, field after field
   std::vector<std::size_t> bounds_;  // where each field ends in record_
 };

@@ -23,9 +23,7 @@ mode_t new_file_mode() {
 }  // namespace
 
 OutputFile::OutputFile(int fd, std::string name, std::string temporary)
-    : fd_(fd), name_(std::move(name)), temporary_(std::move(temporary)) {
-  buffer_.reserve(flush_bytes + (flush_bytes >> 4));
-}
+    : fd_(fd), name_(std::move(name)), temporary_(std::move(temporary)) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),

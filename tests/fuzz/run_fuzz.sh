@@ -14,8 +14,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 fixtures="${here}/../e2e/fixtures/input"
 seeds=("${here}/seeds")
 if [[ -d "${fixtures}" ]]; then seeds+=("${fixtures}"); fi
+seeds+=("${here}/../study/fixtures")
 mkdir -p "${build}/fuzz-findings"
-for target in input_reader whole_case; do
+for target in input_reader whole_case csv_reader; do
   corpus="${build}/fuzz-corpus/${target}"
   mkdir -p "${corpus}"
   echo "== fuzz_${target}: ${seconds} s"

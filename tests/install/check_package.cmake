@@ -21,7 +21,7 @@ endif()
 
 execute_process(COMMAND "${DPKG_DEB}" --contents "${package}" OUTPUT_VARIABLE contents
                 COMMAND_ERROR_IS_FATAL ANY)
-foreach(path IN ITEMS usr/bin/gradecheck usr/share/man/man1/gradecheck.1
+foreach(path IN ITEMS usr/bin/gradecheck usr/share/man/man1/gradecheck.1 usr/bin/gradestudy usr/share/man/man1/gradestudy.1
                       usr/share/doc/gradecheck/examples/not-level/input.txt
                       usr/share/doc/gradecheck/examples/not-level/result.txt)
   string(FIND "${contents}" " ./${path}\n" found)

@@ -18,6 +18,7 @@
 namespace {
 
 struct ChartCase {
+  const char* name;
   const char* type;
   const char* entry_speeds;
   const char* grades;
@@ -84,9 +85,15 @@ TEST_P(CriticalChartValues, AreTheBatchsCriticalLengths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, CriticalChartValues,
-                         testing::Values(ChartCase{"TWO", "60,80,100,120", "0.5:9:0.1", false},
-                                         ChartCase{"MULTI", "55.5,90", "0:12:0.25", true},
-                                         ChartCase{"FREEWAY", "110", "-2:8:0.5", false}));
+                         testing::Values(
+                             ChartCase{"TwoLaneDefaultGrades", "TWO", "60,80,100,120",
+                                       "0.5:9:0.1", false},
+                             ChartCase{"MultilaneLog", "MULTI", "55.5,90", "0:12:0.25", true},
+                             ChartCase{"FreewayFromADowngrade", "FREEWAY", "110", "-2:8:0.5",
+                                       false}),
+                         [](const testing::TestParamInfo<ChartCase>& row) {
+                           return row.param.name;
+                         });
 
 // Pixels are a straight-line map of the values on a linear axis (and of
 // their logarithms on a log axis): fitted from two points, every other

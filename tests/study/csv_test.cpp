@@ -105,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "record longer than 64 bytes"},
         FaultCase{"QuotedRecordOverTheLimit", "\"" + std::string(70, 'x') + "\"", 1,
                   "record longer than 64 bytes"},
+        // Named by the line it starts on, however many lines it spans
+        // before the limit is passed.
+        FaultCase{"LongRecordOverManyLines", "a\n\"" + std::string(30, '\n') + std::string(70, 'x'),
+                  2, "record longer than 64 bytes"},
         FaultCase{"ManyEmptyFieldsOverTheLimit", std::string(80, ','), 1,
                   "record longer than 64 bytes"}),
     [](const testing::TestParamInfo<FaultCase>& row) { return row.param.name; });
@@ -121,6 +125,19 @@ TEST(CsvReader, ARecordSplitAcrossBuffersReadsTheSame) {
   for (std::size_t pad = 65536 - 12; pad <= 65536 + 2; ++pad) {
     const std::string first(pad, 'p');
     EXPECT_EQ(read_all(first + tail), (Records{{first, "q\"x", "", "r"}, {"s"}})) << pad;
+  }
+}
+
+// Buffers of a few bytes split every quote, doubled quote and CR LF.
+TEST(CsvReader, TinyBuffersReadTheSame) {
+  const std::string text = "a,\"b\"\"\r\nc\",\r\n\"\",d\re\r\n\r\nf";
+  const Records expected = {{"a", "b\"\r\nc", ""}, {"", "d\re"}, {""}, {"f"}};
+  for (std::size_t buffer = 1; buffer <= 9; ++buffer) {
+    std::istringstream in(text);
+    CsvReader reader(in, CsvReader::default_max_record_bytes, buffer);
+    Records records;
+    for (CsvRecord r; reader.next(r);) records.emplace_back(r.fields.begin(), r.fields.end());
+    EXPECT_EQ(records, expected) << buffer;
   }
 }
 

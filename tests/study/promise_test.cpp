@@ -139,7 +139,7 @@ bool has_line(const std::vector<std::string>& lines, const std::string& line) {
 std::string disagreement(const Case& c, const Row& row) {
   ScratchDir dir;
   dir.write("input.txt", c.type + "\n" + c.entry_speed + " " + c.grade + " " + c.grade_length + "\n");
-  const RunOutcome run = run_gradecheck(dir.path());
+  const RunOutcome run = run_program(gradecheck_binary(), {}, "", dir.path());
   const std::vector<std::string> report = crlf_lines(dir.read("result.txt"));
   std::ostringstream why;
   if (row.outcome == "math_failure") {
