@@ -192,3 +192,24 @@ TEST(Charts, AreWrittenToTheirFileTheSameBytesEachTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README shows these two charts from doc/; they must be what the
+// program draws today (regenerate with the commands below when it changes).
+TEST(DocCharts, AreWhatTheProgramDraws) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> charts = {
+      {"speed-chart.svg",
+       {"chart", "speed", "--type", "TWO", "--entry-speed", "80", "--grade", "4", "--length",
+        "600"}},
+      {"critical-chart.svg",
+       {"chart", "critical", "--type", "TWO", "--entry-speed", "60,80,100,120"}}};
+  for (const auto& [file, arguments] : charts) {
+    std::ifstream in(std::string(GRADECHECK_DOC) + "/" + file, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(run_gradestudy(arguments).standard_output, kept)
+        << "doc/" << file << " is out of date: gradestudy " << testing::PrintToString(arguments);
+  }
+}
+
+}  // namespace
