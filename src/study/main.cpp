@@ -3,6 +3,8 @@
 // this file parses the command line and turns every failure into one line
 // "gradestudy: <what>" on standard error and the failure's exit status.
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -30,7 +32,15 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e, std::cout, std::cerr);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "gradestudy: " << e.what() << "\n";
+    // A word where a command was wanted is left over, and CLI11 then only
+    // says a command is missing.
+    const std::vector<std::string> left = app.remaining(true);
+    if (dynamic_cast<const CLI::RequiredError*>(&e) && !left.empty()) {
+      std::cerr << "gradestudy: unknown command \"" << left.front()
+                << "\" (gradestudy --help lists them)\n";
+    } else {
+      std::cerr << "gradestudy: " << e.what() << "\n";
+    }
     return exit_failure;
   } catch (const StudyError& e) {
     std::cout.flush();

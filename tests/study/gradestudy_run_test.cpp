@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
     Usage, CommandLine,
     testing::Values(
         CommandCase{"NoCommand", {}, 2, "gradestudy: ..."},
-        CommandCase{"UnknownCommand", {"frobnicate"}, 2, "gradestudy: ..."},
+        CommandCase{"UnknownCommand", {"frobnicate"}, 2,
+                    "gradestudy: unknown command \"frobnicate\" (gradestudy --help lists them)\n"},
+        CommandCase{"UnknownChart", {"chart", "pie"}, 2,
+                    "gradestudy: unknown command \"pie\" (gradestudy --help lists them)\n"},
         CommandCase{"UnknownOption", {"batch", "--frobnicate"}, 2, "gradestudy: ..."},
         CommandCase{"ChartWithoutKind", {"chart"}, 2, "gradestudy: ..."},
         CommandCase{"MissingRequiredOption", {"chart", "speed", "--type", "TWO"}, 2,
