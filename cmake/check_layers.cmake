@@ -9,8 +9,9 @@ set(allowed_input "process/")
 set(allowed_report "process/")
 set(allowed_run "input/;report/;model/;process/")
 # The companion program stands on the model alone, with the number
-# conversion and the report's field where it wants their exact rules.
-set(allowed_study "model/;input/number.h;report/format_fixed.h")
+# conversion and the report's field where it wants their exact rules, and
+# the build's generated release header (version.h, which includes nothing).
+set(allowed_study "model/;input/number.h;report/format_fixed.h;version.h")
 
 if(NOT SOURCE_ROOT)
   message(FATAL_ERROR "check_layers.cmake: SOURCE_ROOT not given")

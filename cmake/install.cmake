@@ -37,6 +37,11 @@ set(CPACK_PACKAGE_DESCRIPTION
     "the critical length, the distance over which a truck loses 5 km/h, and\n"
     "says whether the grade counts as level. It reads one case from input.txt\n"
     "in the current directory and writes its report to result.txt.")
+if(GRADECHECK_STUDY)
+  list(APPEND CPACK_PACKAGE_DESCRIPTION
+       "\ngradestudy, its companion, runs the same model over many cases (CSV)\n"
+       "and draws its charts (SVG).")
+endif()
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GRADECHECK_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

@@ -17,7 +17,7 @@ packages=(
   # tools, the manual page's checks, the Debian package's
   libgtest-dev clang libclang-rt-14-dev util-linux groff-base man-db dpkg-dev lintian
   # gradestudy and its chart tests
-  libcli11-dev libpugixml-dev librsvg2-bin
+  libcli11-dev libpugixml-dev librsvg2-bin libpng-dev
 )
 
 if [[ "${1:-}" == --list ]]; then

@@ -14,12 +14,13 @@ set -uo pipefail
 seconds="${1:-30}"
 build="${2:-build/fuzz}"
 # Every target built from tests/fuzz/<target>_fuzz.cpp; a new one is added here.
-targets=(input_reader whole_case)
+targets=(input_reader whole_case csv_reader)
 if (($# > 2)); then targets=("${@:3}"); fi
 here="$(cd "$(dirname "$0")" && pwd)"
 fixtures="${here}/../e2e/fixtures/input"
 seeds=("${here}/seeds")
 if [[ -d "${fixtures}" ]]; then seeds+=("${fixtures}"); fi
+seeds+=("${here}/../study/fixtures")
 mkdir -p "${build}/fuzz-findings" "${build}/fuzz-logs"
 failed=()
 for target in "${targets[@]}"; do

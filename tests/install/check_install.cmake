@@ -5,7 +5,8 @@
 # without it, groff) shows the installed page.
 #
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<folder> -DSOURCE_DIR=<source>
-#         -DSCRATCH=<folder> -P check_install.cmake
+#         -DSCRATCH=<folder> [-DSTUDY=ON] -P check_install.cmake
+# With STUDY on, gradestudy and its page must be there too.
 
 include("${CMAKE_CURRENT_LIST_DIR}/check_example.cmake")
 
@@ -20,7 +21,11 @@ set(program "${PREFIX}/bin/gradecheck")
 set(page "${PREFIX}/share/man/man1/gradecheck.1.gz")
 set(doc "${PREFIX}/share/doc/gradecheck")
 set(examples "${doc}/examples")
-foreach(path IN ITEMS "${program}" "${page}" "${examples}" "${doc}/copyright" "${doc}/changelog.gz")
+set(expected_paths "${program}" "${page}" "${examples}" "${doc}/copyright" "${doc}/changelog.gz")
+if(STUDY)
+  list(APPEND expected_paths "${PREFIX}/bin/gradestudy" "${PREFIX}/share/man/man1/gradestudy.1.gz")
+endif()
+foreach(path IN LISTS expected_paths)
   if(NOT EXISTS "${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()

@@ -6,7 +6,8 @@
 # no package to make.
 #
 #   cmake -DBUILD_DIR=<build> -DOUTPUT=<folder> -DVERSION=<version> -DDATE=<YYYY-MM-DD>
-#         -P check_package.cmake
+#         [-DSTUDY=ON] -P check_package.cmake
+# With STUDY on, gradestudy and its page must be in the package too.
 
 find_program(DPKG_DEB dpkg-deb)
 if(NOT DPKG_DEB)
@@ -27,9 +28,13 @@ execute_process(COMMAND "${DPKG_DEB}" --contents "${package}" OUTPUT_VARIABLE co
                 COMMAND_ERROR_IS_FATAL ANY)
 set(doc usr/share/doc/gradecheck)
 set(page usr/share/man/man1/gradecheck.1.gz)
-foreach(path IN ITEMS usr/bin/gradecheck ${page} ${doc}/copyright ${doc}/changelog.gz
-                      ${doc}/examples/not-level/input.txt ${doc}/examples/not-level/result.txt
-                      usr/share/lintian/overrides/gradecheck)
+set(expected_paths usr/bin/gradecheck ${page} ${doc}/copyright ${doc}/changelog.gz
+                   ${doc}/examples/not-level/input.txt ${doc}/examples/not-level/result.txt
+                   usr/share/lintian/overrides/gradecheck)
+if(STUDY)
+  list(APPEND expected_paths usr/bin/gradestudy usr/share/man/man1/gradestudy.1.gz)
+endif()
+foreach(path IN LISTS expected_paths)
   string(FIND "${contents}" " ./${path}\n" found)
   if(found LESS 0)
     message(FATAL_ERROR "the package lacks /${path}:\n${contents}")
