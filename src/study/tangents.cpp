@@ -1,0 +1,70 @@
+#include "study/tangents.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+float grade_between(double from_elevation, double to_elevation, double run) {
+  const double rise = to_elevation - from_elevation;
+  return static_cast<float>(100.0 * rise / run);
+}
+
+}  // namespace
+
+std::string_view direction_name(Direction direction) {
+  return direction == Direction::forward ? "forward" : "reverse";
+}
+
+std::optional<InputProblem> check_profile(const Profile& profile) {
+  const std::vector<Pvi>& pvis = profile.pvis;
+  if (pvis.size() < 2) {
+    std::optional<std::size_t> offset;
+    if (!pvis.empty()) offset = pvis.front().offset;
+    return InputProblem{offset, profile_label(profile) + " has " + std::to_string(pvis.size()) +
+                                    (pvis.size() == 1 ? " PVI" : " PVIs") +
+                                    "; a grade needs at least two"};
+  }
+  for (std::size_t i = 1; i < pvis.size(); ++i) {
+    const Pvi& a = pvis[i - 1];
+    const Pvi& b = pvis[i];
+    const std::string which = pvi_label(profile, i);
+    if (!(b.station > a.station))
+      return InputProblem{b.offset, which + ": its station does not increase on that of PVI " +
+                                        std::to_string(i)};
+    const double run = b.station - a.station;
+    if (!std::isfinite(static_cast<float>(run)))
+      return InputProblem{b.offset, which + ": the tangent from PVI " + std::to_string(i) +
+                                        " is too long for single precision"};
+    if (!std::isfinite(grade_between(a.elevation, b.elevation, run)))
+      return InputProblem{b.offset, which + ": the grade from PVI " + std::to_string(i) +
+                                        " is too steep for single precision"};
+  }
+  return std::nullopt;
+}
+
+std::vector<Tangent> tangents_of(const Profile& profile, Direction direction) {
+  const std::vector<Pvi>& pvis = profile.pvis;
+  std::vector<Tangent> tangents;
+  if (pvis.size() < 2) return tangents;
+  tangents.reserve(pvis.size() - 1);
+  for (std::size_t k = 0; k + 1 < pvis.size(); ++k) {
+    const std::size_t i = direction == Direction::forward ? k : pvis.size() - 2 - k;
+    const Pvi& a = pvis[i];
+    const Pvi& b = pvis[i + 1];
+    const double run = b.station - a.station;
+    Tangent tangent;
+    tangent.length = static_cast<float>(run);
+    if (direction == Direction::forward) {
+      tangent.from_station = a.station;
+      tangent.to_station = b.station;
+      tangent.grade = grade_between(a.elevation, b.elevation, run);
+    } else {
+      tangent.from_station = b.station;
+      tangent.to_station = a.station;
+      tangent.grade = grade_between(b.elevation, a.elevation, run);
+    }
+    tangents.push_back(tangent);
+  }
+  return tangents;
+}
