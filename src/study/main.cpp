@@ -1,0 +1,42 @@
+// gradestudy: the companion of gradecheck for many cases and for charts.
+// Each subcommand registers itself on the application from its own file;
+// this file parses the command line and turns every failure into one line
+// "gradestudy: <what>" on standard error and the failure's exit status.
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "study/batch_command.h"
+#include "study/study_error.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  CLI::App app("Checks many highway grade cases in one run and draws the charts of the "
+               "truck speed model that gradecheck uses.",
+               "gradestudy");
+  app.set_version_flag("--version", "gradestudy " GRADESTUDY_VERSION);
+  app.require_subcommand(1);
+  app.footer("Run 'gradestudy COMMAND --help' for a command's options. See gradestudy(1).");
+  add_batch_command(app);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e, std::cout, std::cerr);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e, std::cout, std::cerr);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e, std::cout, std::cerr);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "gradestudy: " << e.what() << "\n";
+    return exit_failure;
+  } catch (const StudyError& e) {
+    std::cout.flush();
+    std::cerr << "gradestudy: " << e.what() << "\n";
+    return e.exit_status();
+  } catch (const std::exception& e) {
+    std::cerr << "gradestudy: " << e.what() << "\n";
+    return exit_failure;
+  }
+  return exit_success;
+}

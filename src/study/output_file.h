@@ -1,0 +1,60 @@
+// Where a command's output goes: standard output, or a named file that is
+// written whole or not at all. A named file is written to a temporary file
+// in the same folder and renamed over the name on commit(), so a reader of
+// the name sees the old file or the complete new one, never a part; a
+// failed or abandoned output leaves no temporary behind.
+#ifndef GRADECHECK_STUDY_OUTPUT_FILE_H_
+#define GRADECHECK_STUDY_OUTPUT_FILE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class OutputFile {
+ public:
+  // Writes to file descriptor 1; commit() only flushes.
+  static OutputFile standard_output();
+  // Creates the temporary file "<folder>/.<name>.XXXXXX" beside `path`.
+  // Throws StudyError ("cannot write <path>: <system error>") when it cannot.
+  static OutputFile named(const std::string& path);
+  // "-" or an empty path is standard output, anything else a named file.
+  static OutputFile for_option(const std::string& path);
+
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&&) = delete;
+  OutputFile(const OutputFile&) = delete;
+  // Without a commit, removes the temporary file.
+  ~OutputFile();
+
+  // Buffered; a full buffer goes to the file in one write. Throws
+  // StudyError when the system refuses it (the temporary is then removed).
+  void write(std::string_view bytes);
+  // The buffer to append to directly, for writers that format in place;
+  // call flush_if_full() after each piece.
+  std::string& buffer() { return buffer_; }
+  void flush_if_full() {
+    if (buffer_.size() >= flush_bytes) flush();
+  }
+  // Writes out the buffer, flushes the file to disk, closes it and renames
+  // it over the path. Throws StudyError on any failure, after removing the
+  // temporary file; the path then keeps what it held before.
+  void commit();
+
+  // What the file is called in messages: the path, or "standard output".
+  const std::string& name() const { return name_; }
+
+ private:
+  static constexpr std::size_t flush_bytes = std::size_t{1} << 20;
+  OutputFile(int fd, std::string name, std::string temporary);
+  void flush();
+  [[noreturn]] void fail(int error_number);
+  void discard();
+
+  int fd_ = -1;
+  std::string name_;
+  std::string temporary_;  // empty for standard output
+  std::string buffer_;
+  bool done_ = false;
+};
+
+#endif  // GRADECHECK_STUDY_OUTPUT_FILE_H_
