@@ -137,3 +137,10 @@ Computed<SpeedCurve> speed_curve_for(HighwayKind kind, float grade) {
   }
   return SpeedCurve{};
 }
+
+Computed<double> speed_at(const SpeedCurve& curve, double x_km) {
+  const double upper = curve.upper_speed;
+  const Computed<double> e = model_exp((double(curve.midpoint) - x_km) / double(curve.scale));
+  if (!e.ok()) return e;
+  return upper + (double(curve.lower_speed) - upper) / (1 + e.value());
+}

@@ -11,4 +11,11 @@
 // Fails with the first exponential that cannot be formed.
 Computed<SpeedCurve> speed_curve_for(HighwayKind kind, float grade);
 
+// The curve's speed in km/h at `x_km` along it,
+//   upper_speed + (lower_speed - upper_speed) / (1 + exp((midpoint - x_km) / scale))
+// in double precision, one rounding per operation in that order, not
+// stored. The inverse of curve_position (model/critical_length.h), for
+// drawing the curve. Fails when the exponential cannot be formed.
+Computed<double> speed_at(const SpeedCurve& curve, double x_km);
+
 #endif  // GRADECHECK_MODEL_SPEED_CURVE_H_

@@ -1,20 +1,61 @@
+// The batch subcommand: opens the input (a file or standard input) and the
+// output, runs the batch, commits the output even when rows were bad (they
+// are in it, marked), and says how many were.
 #include "study/batch_command.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 
+#include "study/batch.h"
+#include "study/output_file.h"
 #include "study/study_error.h"
 
+namespace {
+
+struct BatchOptions {
+  std::string input;
+  std::string output;
+};
+
+void run_batch_command(const BatchOptions& options) {
+  std::ifstream file;
+  std::istream* in = &std::cin;
+  std::string input_name = "standard input";
+  if (!options.input.empty() && options.input != "-") {
+    input_name = options.input;
+    struct stat status {};
+    if (::stat(options.input.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+      throw StudyError(with_system_error("cannot read " + input_name, EISDIR));
+    errno = 0;
+    file.open(options.input, std::ios::binary);
+    if (!file) throw StudyError(with_system_error("cannot read " + input_name, errno));
+    in = &file;
+  }
+  OutputFile out = OutputFile::for_option(options.output);
+  const BatchCounts counts = run_batch(*in, input_name, out);
+  out.commit();
+  if (counts.bad_rows > 0)
+    throw StudyError(input_name + ": " + std::to_string(counts.bad_rows) + " of " +
+                         std::to_string(counts.rows) + " rows are bad (outcome bad_row)",
+                     exit_bad_rows);
+}
+
+}  // namespace
+
 void add_batch_command(CLI::App& app) {
-  struct Options {
-    std::string input;
-    std::string output;
-  };
-  auto options = std::make_shared<Options>();
+  auto options = std::make_shared<BatchOptions>();
   CLI::App* batch = app.add_subcommand(
-      "batch", "Check every case of a CSV file (or standard input), results as CSV");
-  batch->add_option("FILE", options->input, "CSV file of cases; standard input when absent");
+      "batch", "Check every case of a CSV file (or standard input); results as CSV");
+  batch->add_option("FILE", options->input,
+                    "CSV file of cases, with the columns type, entry_speed, grade and "
+                    "grade_length; standard input when absent or -");
   batch->add_option("-o,--output", options->output,
-                    "write the results to this file, whole or not at all");
-  batch->callback([options] { throw StudyError("batch: not built yet"); });
+                    "write the results to this file (whole or not at all) instead of "
+                    "standard output");
+  batch->callback([options] { run_batch_command(*options); });
 }

@@ -21,7 +21,7 @@ CsvReader::CsvReader(std::istream& in, std::size_t max_record_bytes)
 bool CsvReader::fill() {
   if (eof_) return false;
   in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  if (in_.bad()) throw StudyError("read failed");
+  if (in_.bad()) fail(line_, "read failed");
   pos_ = 0;
   end_ = static_cast<std::size_t>(in_.gcount());
   if (end_ == 0) eof_ = true;

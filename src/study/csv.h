@@ -51,7 +51,7 @@ class CsvReader {
   // An empty line is a record of one empty field. Throws CsvError for a
   // quote in an unquoted field, a byte other than a comma or line end after
   // a closing quote, a quoted field still open at the end of the input, and
-  // a record longer than the limit; throws StudyError when the stream fails.
+  // a record longer than the limit, and a failed read of the stream.
   bool next(CsvRecord& record);
 
   // The line the reader has reached: after next(), the line after the

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "model/critical_length.h"
 #include "model/fitted_piece.h"
 #include "expect_math_failure.h"
 
@@ -197,5 +200,39 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MultilaneMinus468", HighwayKind::multilane, -468, MathKind::overflow},
         FailureCase{"FreewayMinus643", HighwayKind::freeway, -643, MathKind::overflow}),
     [](const testing::TestParamInfo<FailureCase>& row) { return row.param.name; });
+
+// Speeds along the curve: halfway at the midpoint, and back at a speed
+// where curve_position puts it, to within the float the position is stored in.
+TEST(SpeedAt, IsHalfwayAtTheMidpoint) {
+  constexpr SpeedCurve curve{127.16829f, 55.57528f, 0.20701678f, 0.4184038f};
+  EXPECT_EQ(value_of(speed_at(curve, curve.midpoint)),
+            double(curve.upper_speed) +
+                (double(curve.lower_speed) - double(curve.upper_speed)) / 2);
+}
+
+TEST(SpeedAt, InvertsCurvePosition) {
+  for (const HighwayKind kind :
+       {HighwayKind::two_lane, HighwayKind::multilane, HighwayKind::freeway}) {
+    for (const float grade : {-3.0f, 1.0f, 4.0f, 8.5f}) {
+      const SpeedCurve curve = value_of(speed_curve_for(kind, grade));
+      const double lower = std::min(curve.lower_speed, curve.upper_speed);
+      const double upper = std::max(curve.lower_speed, curve.upper_speed);
+      for (const double fraction : {0.1, 0.5, 0.9}) {
+        const double speed = lower + (upper - lower) * fraction;
+        const std::optional<float> x = value_of(curve_position(curve, speed));
+        ASSERT_TRUE(x.has_value()) << grade << " " << speed;
+        EXPECT_NEAR(value_of(speed_at(curve, *x)), speed, 1e-4 * speed)
+            << "kind " << int(kind) << " grade " << grade;
+      }
+    }
+  }
+}
+
+TEST(SpeedAt, FailsWhereItsExponentialOverflows) {
+  constexpr SpeedCurve curve{127.16829f, 55.57528f, 0.20701678f, 0.4184038f};
+  expect_math_failure(speed_at(curve, -1000), MathFunction::exp, MathKind::overflow);
+  // Far up the grade the exponential is tiny and the speed is the lower one.
+  EXPECT_EQ(value_of(speed_at(curve, 1000)), double(curve.lower_speed));
+}
 
 }  // namespace

@@ -1,0 +1,156 @@
+// Each row is checked field by field in a fixed order (type, entry speed,
+// grade, grade length) and the first bad field names the row's fault; a
+// good row goes to the model whole. The output row is formatted straight
+// into the output's buffer.
+#include "study/batch.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "model/case_check.h"
+#include "study/case_fields.h"
+#include "study/csv.h"
+#include "study/number_text.h"
+#include "study/study_error.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 4> required_columns = {"type", "entry_speed", "grade",
+                                                              "grade_length"};
+
+// The positions of the four columns in the header.
+struct Columns {
+  std::array<std::size_t, 4> at{};
+  std::size_t count = 0;  // fields in the header
+};
+
+// A header written by a spreadsheet may begin with a UTF-8 byte order mark;
+// it is no part of the first column's name.
+std::string_view column_name(std::string_view field, std::size_t index) {
+  constexpr std::string_view bom = "\xEF\xBB\xBF";
+  if (index == 0 && field.substr(0, bom.size()) == bom) field.remove_prefix(bom.size());
+  return field;
+}
+
+Columns find_columns(const CsvRecord& header, const std::string& input_name) {
+  Columns columns;
+  columns.count = header.fields.size();
+  for (std::size_t r = 0; r < required_columns.size(); ++r) {
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < header.fields.size(); ++i) {
+      if (column_name(header.fields[i], i) != required_columns[r]) continue;
+      if (found)
+        throw StudyError(input_name + ": the header names the column " +
+                         std::string(required_columns[r]) + " twice");
+      found = i;
+    }
+    if (!found)
+      throw StudyError(input_name + ": the header has no column " +
+                       std::string(required_columns[r]));
+    columns.at[r] = *found;
+  }
+  return columns;
+}
+
+// The four values of a row, or the message that says why the row is bad.
+struct RowCase {
+  bool good = false;
+  HighwayKind kind = HighwayKind::unrecognised;
+  std::array<float, 3> numbers{};  // entry speed, grade, grade length
+  std::string message;
+};
+
+RowCase read_row(const CsvRecord& row, const Columns& columns) {
+  RowCase result;
+  if (row.fields.size() > columns.count) {
+    result.message = "the row has " + std::to_string(row.fields.size()) +
+                     " fields, the header " + std::to_string(columns.count);
+    return result;
+  }
+  for (std::size_t r = 0; r < required_columns.size(); ++r) {
+    const std::size_t at = columns.at[r];
+    if (at >= row.fields.size()) {
+      result.message = "missing column " + std::string(required_columns[r]);
+      return result;
+    }
+    if (r == 0) {
+      const std::optional<HighwayKind> kind =
+          read_type(required_columns[r], row.fields[at], result.message);
+      if (!kind) return result;
+      result.kind = *kind;
+    } else {
+      const std::optional<float> number =
+          read_number(required_columns[r], row.fields[at], result.message);
+      if (!number) return result;
+      result.numbers[r - 1] = *number;
+    }
+  }
+  result.good = true;
+  return result;
+}
+
+void append_float(std::string& out, const std::optional<float>& value) {
+  if (!value) return;
+  char text[shortest_float_chars];
+  out.append(text, append_shortest(text, *value));
+}
+
+// The input's fields, as many as the header has (missing ones empty).
+void append_input_fields(std::string& out, const CsvRecord& row, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i < row.fields.size()) append_csv_field(out, row.fields[i]);
+    out += ',';
+  }
+}
+
+void append_result(std::string& out, const RowCase& row) {
+  if (!row.good) {
+    out += ",,,bad_row,";
+    append_csv_field(out, row.message);
+    out += '\n';
+    return;
+  }
+  const CaseResult result =
+      check_case(row.kind, row.numbers[0], row.numbers[1], row.numbers[2]);
+  out += kind_name(row.kind);
+  out += ',';
+  append_float(out, result.crawl_speed);
+  out += ',';
+  append_float(out, result.critical_length);
+  out += ',';
+  out += outcome_name(result.outcome);
+  out += ',';
+  if (result.math_failure) out += math_failure_text(*result.math_failure);
+  out += '\n';
+}
+
+}  // namespace
+
+BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFile& out) {
+  CsvReader reader(in);
+  CsvRecord record;
+  BatchCounts counts;
+  try {
+    if (!reader.next(record)) throw StudyError(input_name + ": no header");
+    const Columns columns = find_columns(record, input_name);
+    std::string& buffer = out.buffer();
+    for (std::size_t i = 0; i < record.fields.size(); ++i) {
+      append_csv_field(buffer, record.fields[i]);
+      buffer += ',';
+    }
+    buffer += batch_result_columns;
+    buffer += '\n';
+    while (reader.next(record)) {
+      const RowCase row = read_row(record, columns);
+      append_input_fields(buffer, record, columns.count);
+      append_result(buffer, row);
+      ++counts.rows;
+      if (!row.good) ++counts.bad_rows;
+      out.flush_if_full();
+    }
+  } catch (const CsvError& e) {
+    throw StudyError(input_name + ": " + e.what());
+  }
+  return counts;
+}
