@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "study/decimal_text.h"
-#include "study/quoted_text.h"
+#include "study/case_fields.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ std::optional<InputProblem> read_unit(const pugi::xml_node& root, LengthUnit& un
   } else if (imperial && linear == "foot") {
     unit = LengthUnit::international_foot;
   } else {
-    return problem_at(system, "linear unit " + quoted(linear) +
+    return problem_at(system, "linear unit " + quoted_for_message(linear) +
                                   " is not one gradestudy reads (meter, USSurveyFoot or foot)");
   }
   return std::nullopt;
@@ -113,13 +113,13 @@ std::optional<InputProblem> read_pvis(const pugi::xml_node& prof_align, LengthUn
     if (count == 0 && !is_pvi) continue;
     const std::string which = pvi_label(profile, profile.pvis.size());
     if (count != 2)
-      return problem_at(node, which + ": " + quoted(text) +
+      return problem_at(node, which + ": " + quoted_for_message(text) +
                                   " is not a station and an elevation");
     const std::optional<double> station = parse_decimal(words[0]);
-    if (!station) return problem_at(node, which + ": station " + quoted(words[0]) + " is not a number");
+    if (!station) return problem_at(node, which + ": station " + quoted_for_message(words[0]) + " is not a number");
     const std::optional<double> elevation = parse_decimal(words[1]);
     if (!elevation)
-      return problem_at(node, which + ": elevation " + quoted(words[1]) + " is not a number");
+      return problem_at(node, which + ": elevation " + quoted_for_message(words[1]) + " is not a number");
     profile.pvis.push_back(Pvi{to_metres(*station, unit), to_metres(*elevation, unit),
                                offset_of(node).value_or(0)});
   }
@@ -158,7 +158,7 @@ class ProfileWalk {
         // Stations jump at an equation; a grade across the jump would be
         // made of two stationings. Not read at all, rather than misread.
         if (equation)
-          return problem_at(equation, "alignment " + quoted(name) +
+          return problem_at(equation, "alignment " + quoted_for_message(name) +
                                           " has station equations (StaEquation), which gradestudy "
                                           "profile does not follow; choose another alignment with "
                                           "--alignment");
@@ -177,12 +177,12 @@ class ProfileWalk {
     if (!any_prof_align_)
       message = "no ProfAlign (design profile) in this LandXML file";
     else if (!alignment_found_)
-      message = "no alignment named " + quoted(*choice_.alignment);
+      message = "no alignment named " + quoted_for_message(*choice_.alignment);
     else if (choice_.profile && choice_.alignment)
-      message = "alignment " + quoted(*choice_.alignment) + " has no ProfAlign named " +
-                quoted(*choice_.profile);
+      message = "alignment " + quoted_for_message(*choice_.alignment) + " has no ProfAlign named " +
+                quoted_for_message(*choice_.profile);
     else if (choice_.profile)
-      message = "no ProfAlign named " + quoted(*choice_.profile);
+      message = "no ProfAlign named " + quoted_for_message(*choice_.profile);
     return InputProblem{std::nullopt, message};
   }
 
@@ -210,7 +210,7 @@ LandXmlProfiles read_landxml_profiles(std::string_view bytes, const ProfileChoic
   const pugi::xml_node root = document.document_element();
   if (!is_element(root, "LandXML")) {
     out.problem = problem_at(root, "not a LandXML file: its root element is " +
-                                       quoted(root.name()));
+                                       quoted_for_message(root.name()));
     return out;
   }
   if (auto problem = read_unit(root, out.unit)) {

@@ -58,10 +58,14 @@ std::vector<Tangent> tangents_of(const Profile& profile, Direction direction) {
     if (direction == Direction::forward) {
       tangent.from_station = a.station;
       tangent.to_station = b.station;
+      tangent.from_elevation = a.elevation;
+      tangent.to_elevation = b.elevation;
       tangent.grade = grade_between(a.elevation, b.elevation, run);
     } else {
       tangent.from_station = b.station;
       tangent.to_station = a.station;
+      tangent.from_elevation = b.elevation;
+      tangent.to_elevation = a.elevation;
       tangent.grade = grade_between(b.elevation, a.elevation, run);
     }
     tangents.push_back(tangent);

@@ -21,6 +21,8 @@ std::string_view direction_name(Direction direction);  // "forward", "reverse"
 struct Tangent {
   double from_station = 0;  // m, where travel enters the tangent
   double to_station = 0;    // m, where it leaves
+  double from_elevation = 0;  // m, at from_station
+  double to_elevation = 0;    // m, at to_station
   // What the model receives. With the PVIs a, b in station order:
   //   grade  = float(100 × (b.elevation − a.elevation) ÷ (b.station − a.station))
   //   length = float(b.station − a.station)

@@ -1,0 +1,30 @@
+// A profile file, whichever kind it is: LandXML when its first character
+// (after a byte order mark and white space) is '<', else a CSV table of
+// PVIs. Every profile handed on can be cut into tangents.
+#ifndef GRADECHECK_STUDY_PROFILE_INPUT_H_
+#define GRADECHECK_STUDY_PROFILE_INPUT_H_
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "study/landxml_profiles.h"
+#include "study/length_unit.h"
+#include "study/profile.h"
+
+enum class ProfileFormat { landxml, csv };
+
+struct ProfileInput {
+  ProfileFormat format = ProfileFormat::csv;
+  std::vector<Profile> profiles;         // each passed check_profile
+  LengthUnit unit = LengthUnit::metre;   // the file's, before conversion
+  std::optional<InputProblem> problem;   // when set, nothing else counts
+};
+
+ProfileFormat format_of(std::string_view bytes);
+
+// Reads and checks every chosen profile. A choice of alignment or profile
+// is a problem for a CSV file, which names neither.
+ProfileInput read_profile_input(std::string_view bytes, const ProfileChoice& choice);
+
+#endif  // GRADECHECK_STUDY_PROFILE_INPUT_H_
