@@ -65,10 +65,7 @@ bool is_empty_line(const CsvRecord& record) {
   return record.fields.size() == 1 && record.fields[0].empty();
 }
 
-}  // namespace
-
-CsvProfile read_csv_profile(std::string_view bytes) {
-  CsvProfile out;
+std::optional<InputProblem> read_pvis(std::string_view bytes, Profile& profile) {
   BytesBuffer buffer(bytes);
   std::istream in(&buffer);
   CsvReader reader(in);
@@ -78,37 +75,27 @@ CsvProfile read_csv_profile(std::string_view bytes) {
     bool have_header = false;
     while ((have_header = reader.next(record)) && is_empty_line(record)) {
     }
-    if (!have_header) {
-      out.problem = InputProblem{std::nullopt, "no header row naming station and elevation"};
-      return out;
-    }
+    if (!have_header) return InputProblem{std::nullopt, "no header row naming station and elevation"};
     Columns columns;
-    if (std::optional<std::string> wrong = find_columns(record, columns)) {
-      out.problem = InputProblem{lines.offset_of(record.line), *wrong};
-      return out;
-    }
-    std::vector<Pvi>& pvis = out.profile.pvis;
+    if (std::optional<std::string> wrong = find_columns(record, columns))
+      return InputProblem{lines.offset_of(record.line), *wrong};
     while (reader.next(record)) {
       if (is_empty_line(record)) continue;
       const std::size_t offset = lines.offset_of(record.line);
-      const std::string which = pvi_label(out.profile, pvis.size());
+      const std::string which = pvi_label(profile, profile.pvis.size());
       std::optional<double> values[2];
       const std::size_t wanted[2] = {columns.station, columns.elevation};
       const char* const names[2] = {"station", "elevation"};
       for (int k = 0; k < 2; ++k) {
-        if (wanted[k] >= record.fields.size()) {
-          out.problem = InputProblem{offset, which + ": the row has no " + names[k]};
-          return out;
-        }
+        if (wanted[k] >= record.fields.size())
+          return InputProblem{offset, which + ": the row has no " + names[k]};
         const std::string_view field = record.fields[wanted[k]];
         values[k] = parse_decimal(field);
-        if (!values[k]) {
-          out.problem = InputProblem{offset, which + ": " + names[k] + " " + quoted_for_message(field) +
-                                                 " is not a number"};
-          return out;
-        }
+        if (!values[k])
+          return InputProblem{offset, which + ": " + names[k] + " " + quoted_for_message(field) +
+                                          " is not a number"};
       }
-      pvis.push_back(Pvi{*values[0], *values[1], offset});
+      profile.pvis.push_back(Pvi{*values[0], *values[1], offset});
     }
   } catch (const CsvError& error) {
     // The place goes in front of the message, so the reader's own "line N: "
@@ -116,8 +103,16 @@ CsvProfile read_csv_profile(std::string_view bytes) {
     std::string_view what = error.what();
     const std::string prefix = "line " + std::to_string(error.line()) + ": ";
     if (what.substr(0, prefix.size()) == prefix) what.remove_prefix(prefix.size());
-    out.problem = InputProblem{lines.offset_of(error.line()), "malformed CSV: " + std::string(what)};
+    return InputProblem{lines.offset_of(error.line()), "malformed CSV: " + std::string(what)};
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CsvProfile read_csv_profile(std::string_view bytes) {
+  CsvProfile out;
+  out.problem = read_pvis(bytes, out.profile);
   if (out.problem) out.profile.pvis.clear();
   return out;
 }
