@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/crawl_speed.h"
+#include "report/format_fixed.h"
 #include "study/number_text.h"
 
 std::optional<HighwayKind> parse_highway_type(std::string_view text) {
@@ -43,6 +44,22 @@ std::string_view outcome_name(CaseOutcome outcome) {
 std::string math_failure_text(MathFailure failure) {
   return std::string(function_name(failure.function)) + ": " +
          std::string(kind_word(failure.kind));
+}
+
+std::string report_figure(float value, int decimals) {
+  // Wide enough for any finite float with its decimals.
+  const std::string field = format_fixed(value, 60, decimals);
+  return field.substr(field.find_first_not_of(' '));
+}
+
+std::string_view kind_description(HighwayKind kind) {
+  switch (kind) {
+    case HighwayKind::two_lane: return "two-lane highway";
+    case HighwayKind::multilane: return "multilane highway";
+    case HighwayKind::freeway: return "freeway";
+    case HighwayKind::unrecognised: break;
+  }
+  return "";
 }
 
 std::string quoted_for_message(std::string_view text) {

@@ -26,6 +26,14 @@ std::string_view outcome_name(CaseOutcome outcome);
 // "exp: OVERFLOW".
 std::string math_failure_text(MathFailure failure);
 
+// A figure as gradecheck's report shows it, without the field's padding:
+// `decimals` decimals of the exact stored value, rounded half to even
+// (report/format_fixed.h): report_figure(55.539764f, 1) is "55.5".
+std::string report_figure(float value, int decimals);
+
+// "two-lane highway", "multilane highway", "freeway".
+std::string_view kind_description(HighwayKind kind);
+
 // `text` in double quotes for a message: a quote or backslash gets a
 // backslash, a control byte shows as \xNN, and more than 40 bytes are cut
 // with "..." after the closing quote.

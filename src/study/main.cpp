@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "study/batch_command.h"
+#include "study/chart_command.h"
 #include "study/profile_command.h"
 #include "study/study_error.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   app.footer("Run 'gradestudy COMMAND --help' for a command's options. See gradestudy(1).");
   add_batch_command(app);
+  add_chart_command(app);
   add_profile_command(app);
 
   try {

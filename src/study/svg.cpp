@@ -94,10 +94,12 @@ void Document::line(Point from, Point to, const Stroke& stroke) {
            "/>\n";
 }
 
-void Document::polyline(const std::vector<Point>& points, const Stroke& stroke) {
+void Document::polyline(const std::vector<Point>& points, const Stroke& stroke,
+                        std::string_view data) {
   if (points.size() < 2) return;
-  body_ += "<polyline fill=\"none\" stroke-linejoin=\"round\"" + stroke_attributes(stroke) +
-           " points=\"";
+  body_ += "<polyline fill=\"none\" stroke-linejoin=\"round\"" + stroke_attributes(stroke);
+  if (!data.empty()) body_ += " data-values=\"" + escape(data) + "\"";
+  body_ += " points=\"";
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (i) body_ += ' ';
     body_ += point_text(points[i]);
@@ -105,11 +107,22 @@ void Document::polyline(const std::vector<Point>& points, const Stroke& stroke) 
   body_ += "\"/>\n";
 }
 
+void Document::circle(Point centre, double radius, const std::string& fill,
+                      std::string_view data) {
+  body_ += "<circle cx=\"" + number(centre.x) + "\" cy=\"" + number(centre.y) + "\" r=\"" +
+           number(radius) + "\" fill=\"" + escape(fill) + "\"";
+  if (!data.empty()) body_ += " data-values=\"" + escape(data) + "\"";
+  body_ += "/>\n";
+}
+
 void Document::text(Point at, std::string_view text, const Font& font) {
   body_ += "<text x=\"" + number(at.x) + "\" y=\"" + number(at.y) + "\" font-size=\"" +
            number(font.size) + "\" text-anchor=\"" + std::string(anchor_word(font.anchor)) +
            "\" fill=\"" + escape(font.colour) + "\"";
   if (font.bold) body_ += " font-weight=\"bold\"";
+  if (font.halo)
+    body_ += " stroke=\"#ffffff\" stroke-width=\"4\" stroke-linejoin=\"round\" "
+             "paint-order=\"stroke\"";
   if (font.rotate != 0)
     body_ += " transform=\"rotate(" + number(font.rotate) + " " + point_text(at) + ")\"";
   body_ += ">" + escape(text) + "</text>\n";
@@ -281,39 +294,88 @@ void Chart::draw_axes() {
   document_.text({left_ - 62, top_ + height_ / 2}, y_axis_.label, y_label);
 }
 
-void Chart::series(const std::vector<Point>& data, const Stroke& stroke) {
+void Chart::series(const std::vector<Point>& data, const Stroke& stroke,
+                   std::string (*value_text)(double)) {
   document_.begin_clip({left_, top_}, width_, height_);
   std::vector<Point> run;
+  std::string values;
+  auto draw = [&] {
+    if (run.size() == 1) {
+      document_.circle(run.front(), stroke.width * 1.5, stroke.colour, values);
+    } else {
+      document_.polyline(run, stroke, values);
+    }
+    run.clear();
+    values.clear();
+  };
   for (const Point& p : data) {
     if (!finite(p)) {
-      document_.polyline(run, stroke);
-      run.clear();
+      draw();
       continue;
     }
     run.push_back(pixel(p));
+    // Labels placed later keep clear of the line.
+    labels_.push_back({run.back().x - 3, run.back().y - 3, run.back().x + 3, run.back().y + 3});
+    if (value_text) {
+      if (!values.empty()) values += ' ';
+      values += value_text(p.x) + "," + value_text(p.y);
+    }
   }
-  document_.polyline(run, stroke);
+  draw();
   document_.end_clip();
+}
+
+void Chart::place_label(double x, const std::vector<double>& baselines,
+                        std::string_view label, const Font& font) {
+  const double width = text_width(label, font.size);
+  const double left = font.anchor == Anchor::end      ? x - width
+                      : font.anchor == Anchor::middle ? x - width / 2
+                                                      : x;
+  auto box_at = [&](double baseline) {
+    return Box{left, baseline - font.size, left + width, baseline + font.size * 0.25};
+  };
+  auto clear = [&](const Box& box) {
+    return std::none_of(labels_.begin(), labels_.end(), [&](const Box& other) {
+      return box.left < other.right && other.left < box.right && box.top < other.bottom &&
+             other.top < box.bottom;
+    });
+  };
+  double chosen = baselines.front();
+  for (const double baseline : baselines) {
+    if (baseline - font.size < top_ || baseline > top_ + height_) continue;
+    if (clear(box_at(baseline))) {
+      chosen = baseline;
+      break;
+    }
+  }
+  labels_.push_back(box_at(chosen));
+  Font haloed = font;
+  haloed.halo = true;
+  document_.text({x, chosen}, label, haloed);
 }
 
 void Chart::horizontal_line(double y, const Stroke& stroke, std::string_view label) {
   const double py = y_.pixel(y);
   document_.line({left_, py}, {left_ + width_, py}, stroke);
   const Font font{15, Anchor::end, false, stroke.colour, 0};
-  document_.text({left_ + width_ - 6, py - 6}, label, font);
+  // Above the line, below it, then further above and below.
+  std::vector<double> baselines;
+  for (int step = 0; step < 6; ++step) {
+    baselines.push_back(py - 6 - step * 18);
+    baselines.push_back(py + 18 + step * 18);
+  }
+  place_label(left_ + width_ - 6, baselines, label, font);
 }
 
 void Chart::vertical_line(double x, const Stroke& stroke, std::string_view label) {
   const double px = x_.pixel(x);
   document_.line({px, top_}, {px, top_ + height_}, stroke);
-  // Beside the line, on the side with more room, one row lower for each
-  // label before it.
   const double size = 15;
   const bool right = px + text_width(label, size) + 8 < left_ + width_;
   const Font font{size, right ? Anchor::start : Anchor::end, false, stroke.colour, 0};
-  const double row = top_ + 20 + vertical_labels_ * 22;
-  ++vertical_labels_;
-  document_.text({right ? px + 6 : px - 6, row}, label, font);
+  std::vector<double> baselines;
+  for (int row = 0; row < 12; ++row) baselines.push_back(top_ + 20 + row * 20);
+  place_label(right ? px + 6 : px - 6, baselines, label, font);
 }
 
 void Chart::legend(const std::vector<LegendEntry>& entries, bool at_left) {

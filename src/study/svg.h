@@ -41,6 +41,7 @@ struct Font {
   bool bold = false;
   std::string colour = "#000000";
   double rotate = 0;  // degrees, about the text's anchor point
+  bool halo = false;  // a white outline behind the letters, over busy ground
 };
 
 class Document {
@@ -51,8 +52,13 @@ class Document {
   void rect(Point corner, double width, double height, const std::string& fill,
             const Stroke* outline = nullptr);
   void line(Point from, Point to, const Stroke& stroke);
-  // One polyline through the points; nothing for fewer than two.
-  void polyline(const std::vector<Point>& points, const Stroke& stroke);
+  // One polyline through the points; nothing for fewer than two. A
+  // non-empty `data` is written as its data-values attribute: what the
+  // points stand for, for programs that read the chart back.
+  void polyline(const std::vector<Point>& points, const Stroke& stroke,
+                std::string_view data = "");
+  void circle(Point centre, double radius, const std::string& fill,
+              std::string_view data = "");
   void text(Point at, std::string_view text, const Font& font);
   // Drawing between these two is clipped to the rectangle.
   void begin_clip(Point corner, double width, double height);
@@ -127,12 +133,16 @@ class Chart {
   // The grid, the frame, the tick marks and labels, and both axis labels.
   void draw_axes();
   // A line through the data points, broken wherever a point's x or y is not
-  // finite (a gap, never a drop to zero); clipped to the plot area.
-  void series(const std::vector<Point>& data, const Stroke& stroke);
-  // A horizontal line at data value y, labelled above its right end.
+  // finite (a gap, never a drop to zero); a point alone between gaps is a
+  // dot. Clipped to the plot area. Each piece carries its points' values as
+  // written by `value_text` ("x,y x,y ...") in its data-values attribute.
+  void series(const std::vector<Point>& data, const Stroke& stroke,
+              std::string (*value_text)(double) = nullptr);
+  // A horizontal line at data value y, labelled at its right end, above it
+  // or, where another label is in the way, below it or further off.
   void horizontal_line(double y, const Stroke& stroke, std::string_view label);
-  // A vertical line at data value x, labelled beside its top end; labels
-  // of lines close together are stacked downwards so they do not overlap.
+  // A vertical line at data value x, labelled beside its top end (on the
+  // side with room), lower down where another label is in the way.
   void vertical_line(double x, const Stroke& stroke, std::string_view label);
   // A boxed legend in the plot area's top right corner (top left with
   // at_left), one row per entry.
@@ -147,8 +157,16 @@ class Chart {
   Document& document_;
   double left_, top_, width_, height_;
   Axis x_axis_, y_axis_;
+  struct Box {
+    double left, top, right, bottom;
+  };
+  // Writes `label` at the first of the baselines that keeps it clear of
+  // the labels and series drawn so far (the first one when none does).
+  void place_label(double x, const std::vector<double>& baselines, std::string_view label,
+                   const Font& font);
+
   Scale x_, y_;
-  int vertical_labels_ = 0;
+  std::vector<Box> labels_;
 };
 
 // Colours that stay apart in print and for most colour-blind readers, for
