@@ -18,3 +18,8 @@ std::optional<double> parse_decimal(std::string_view text) {
     return std::nullopt;
   return value;
 }
+
+std::string decimal_text(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}

@@ -1,18 +1,12 @@
 #include "study/profile_study.h"
 
-#include <charconv>
-
 #include "study/case_fields.h"
 #include "study/csv.h"
+#include "study/decimal_text.h"
 #include "study/number_text.h"
 #include "study/svg.h"
 
 namespace {
-
-void append_double(std::string& out, double value) {
-  char text[32];
-  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
 
 void append_float(std::string& out, const std::optional<float>& value) {
   if (!value) return;
@@ -47,9 +41,9 @@ void append_profile_table(std::string& out, const std::vector<ProfileRun>& runs)
       out += ',';
       out += direction_name(run.direction);
       out += ',';
-      append_double(out, checked.tangent.from_station);
+      out += decimal_text(checked.tangent.from_station);
       out += ',';
-      append_double(out, checked.tangent.to_station);
+      out += decimal_text(checked.tangent.to_station);
       out += ',';
       append_float(out, checked.tangent.grade);
       out += ',';

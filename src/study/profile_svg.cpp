@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "study/decimal_text.h"
 #include "study/number_text.h"
 #include "study/svg.h"
 
@@ -73,18 +74,19 @@ void draw_panel(svg::Document& document, double top, const ProfileRun& run) {
   std::vector<svg::Point> line;
   line.reserve(profile.pvis.size());
   for (const Pvi& pvi : profile.pvis) line.push_back({pvi.station, pvi.elevation});
-  chart.series(line, profile_stroke);
+  chart.series(line, profile_stroke, decimal_text);
 
   const svg::Font label_font{14, svg::Anchor::middle, false, "#000000", 0};
   for (const CheckedTangent& checked : run.tangents) {
     if (checked.result.outcome != CaseOutcome::not_level) continue;
     const Tangent& t = checked.tangent;
     chart.series({{t.from_station, t.from_elevation}, {t.to_station, t.to_elevation}},
-                 warning_stroke);
+                 warning_stroke, decimal_text);
     const double critical = *checked.result.critical_length;
-    const svg::Point mark = chart.pixel(along(t, critical));
-    document.line({mark.x, mark.y - mark_half_height}, {mark.x, mark.y + mark_half_height},
-                  mark_stroke);
+    const svg::Point end = along(t, critical);
+    const svg::Point mark = chart.pixel(end);
+    document.polyline({{mark.x, mark.y - mark_half_height}, {mark.x, mark.y + mark_half_height}},
+                      mark_stroke, decimal_text(end.x) + "," + decimal_text(end.y));
     // A label only where the tangent is wide enough on the page to hold it.
     const double pixels = std::fabs(chart.pixel({t.to_station, 0}).x - chart.pixel({t.from_station, 0}).x);
     if (pixels > 90)
