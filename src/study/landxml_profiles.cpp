@@ -7,7 +7,7 @@
 
 #include <pugixml.hpp>
 
-#include <cstring>
+#include <algorithm>
 
 #include "study/decimal_text.h"
 #include "study/case_fields.h"
@@ -203,8 +203,9 @@ LandXmlProfiles read_landxml_profiles(std::string_view bytes, const ProfileChoic
   const pugi::xml_parse_result parsed =
       document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
-    out.problem = InputProblem{static_cast<std::size_t>(parsed.offset),
-                               "malformed XML: " + lower_first(parsed.description())};
+    // At the end of the input pugixml may point one past it.
+    const std::size_t offset = std::min(static_cast<std::size_t>(parsed.offset), bytes.size());
+    out.problem = InputProblem{offset, "malformed XML: " + lower_first(parsed.description())};
     return out;
   }
   const pugi::xml_node root = document.document_element();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs each libFuzzer target of a fuzz build for a bounded time, on a corpus
 # that grows between runs (kept in the build folder) plus the seeds here and
-# the end-to-end input fixtures.
+# the end-to-end input fixtures (the profile reader: the profile fixtures).
 # Findings land in <build>/fuzz-findings; the script fails when there is one.
 #
 #   cmake --workflow --preset fuzz
@@ -15,7 +15,11 @@ fixtures="${here}/../e2e/fixtures/input"
 seeds=("${here}/seeds")
 if [[ -d "${fixtures}" ]]; then seeds+=("${fixtures}"); fi
 mkdir -p "${build}/fuzz-findings"
-for target in input_reader whole_case; do
+for target in input_reader whole_case profile_reader; do
+  target_seeds=("${seeds[@]}") dict="${here}/input.dict"
+  if [[ ${target} == profile_reader ]]; then
+    target_seeds=("${here}/../study/fixtures/profile") dict="${here}/profile.dict"
+  fi
   corpus="${build}/fuzz-corpus/${target}"
   mkdir -p "${corpus}"
   echo "== fuzz_${target}: ${seconds} s"
@@ -23,6 +27,6 @@ for target in input_reader whole_case; do
   # target's pipe, fed in small pieces; growth past the reader's first
   # 64 KiB buffer is left to the unit tests.
   "${build}/tests/fuzz/fuzz_${target}" -max_total_time="${seconds}" -max_len=20000 \
-    -timeout=10 -rss_limit_mb=2048 -dict="${here}/input.dict" -print_final_stats=1 \
-    -artifact_prefix="${build}/fuzz-findings/${target}-" "${corpus}" "${seeds[@]}"
+    -timeout=10 -rss_limit_mb=2048 -dict="${dict}" -print_final_stats=1 \
+    -artifact_prefix="${build}/fuzz-findings/${target}-" "${corpus}" "${target_seeds[@]}"
 done

@@ -164,6 +164,9 @@ TEST(ProfileLandXml, NamesWhatIsWrongAndWhere) {
   const BadCase cases[] = {
       {"mismatched tag", fixture("broken.xml"), {}, "malformed XML: start-end tags mismatch", 11, 24},
       {"empty file", "", {}, "malformed XML: no document element found", 1, 1},
+      // pugixml points one past the end here; the place stays in the file.
+      {"cut in an attribute", "<LandXML>\n<Units a", {}, "malformed XML: error parsing element attribute",
+       2, 9},
       {"another root", "<?xml version=\"1.0\"?>\n<gpx/>", {},
        "not a LandXML file: its root element is \"gpx\"", 2, 1},
       {"no units", "<LandXML>\n<Alignments/></LandXML>", {},
@@ -214,6 +217,7 @@ TEST(ProfileLandXml, NamesWhatIsWrongAndWhere) {
       EXPECT_FALSE(read.problem->offset) << c.what;
     } else {
       ASSERT_TRUE(read.problem->offset) << c.what;
+      EXPECT_LE(*read.problem->offset, c.bytes.size()) << c.what;
       const TextPlace place = place_of(c.bytes, *read.problem->offset);
       EXPECT_EQ(place.line, c.line) << c.what;
       EXPECT_EQ(place.column, c.column) << c.what;
