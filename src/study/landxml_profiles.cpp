@@ -1,5 +1,6 @@
 // LandXML through pugixml, which loads no DTD and resolves no external
-// entity. Only the known path is walked (LandXML > Alignments > Alignment >
+// entity. The parse is made in place, since a copy of a large file and its
+// pages cost more than the parse itself. Only the known path is walked (LandXML > Alignments > Alignment >
 // Profile > ProfAlign), never the whole tree, so a file full of surfaces
 // and cross sections costs little more than its parse. Names are compared
 // without their namespace prefix.
@@ -41,14 +42,13 @@ InputProblem problem_at(const pugi::xml_node& node, std::string message) {
   return InputProblem{offset_of(node), std::move(message)};
 }
 
-// All the element's character data: a comment or CDATA section may cut it
-// into pieces.
+// All the element's character data. The parse keeps the first piece in the
+// element itself; a comment or a CDATA section may cut the rest into
+// pieces of their own.
 std::string_view text_of(const pugi::xml_node& node, std::string& joined) {
-  const pugi::xml_node first = node.first_child();
-  if (!first) return {};
-  if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
-    return first.value();
-  joined.clear();
+  const std::string_view embedded = node.value();
+  if (!node.first_child()) return embedded;
+  joined.assign(embedded);
   for (const pugi::xml_node child : node.children())
     if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) joined += child.value();
   return joined;
@@ -111,15 +111,14 @@ std::optional<InputProblem> read_pvis(const pugi::xml_node& prof_align, LengthUn
     const std::size_t count = split_words(text, words, 2);
     const bool is_pvi = is_element(node, "PVI");
     if (count == 0 && !is_pvi) continue;
-    const std::string which = pvi_label(profile, profile.pvis.size());
-    if (count != 2)
-      return problem_at(node, which + ": " + quoted_for_message(text) +
-                                  " is not a station and an elevation");
+    const auto refuse = [&](const std::string& what) {
+      return problem_at(node, pvi_label(profile, profile.pvis.size()) + ": " + what);
+    };
+    if (count != 2) return refuse(quoted_for_message(text) + " is not a station and an elevation");
     const std::optional<double> station = parse_decimal(words[0]);
-    if (!station) return problem_at(node, which + ": station " + quoted_for_message(words[0]) + " is not a number");
+    if (!station) return refuse("station " + quoted_for_message(words[0]) + " is not a number");
     const std::optional<double> elevation = parse_decimal(words[1]);
-    if (!elevation)
-      return problem_at(node, which + ": elevation " + quoted_for_message(words[1]) + " is not a number");
+    if (!elevation) return refuse("elevation " + quoted_for_message(words[1]) + " is not a number");
     profile.pvis.push_back(Pvi{to_metres(*station, unit), to_metres(*elevation, unit),
                                offset_of(node).value_or(0)});
   }
@@ -195,13 +194,20 @@ class ProfileWalk {
   bool profile_found_ = false;
 };
 
+// Character data in the element that holds it, not in a node of its own:
+// half the nodes for a file of surface points. No end-of-line
+// normalisation of character data, whose numbers are split at any white
+// space.
+constexpr unsigned parse_options =
+    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_embed_pcdata;
+
 }  // namespace
 
-LandXmlProfiles read_landxml_profiles(std::string_view bytes, const ProfileChoice& choice) {
+LandXmlProfiles read_landxml_profiles(std::span<char> bytes, const ProfileChoice& choice) {
   LandXmlProfiles out;
   pugi::xml_document document;
   const pugi::xml_parse_result parsed =
-      document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+      document.load_buffer_inplace(bytes.data(), bytes.size(), parse_options, pugi::encoding_utf8);
   if (!parsed) {
     // At the end of the input pugixml may point one past it.
     const std::size_t offset = std::min(static_cast<std::size_t>(parsed.offset), bytes.size());

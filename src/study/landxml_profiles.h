@@ -5,8 +5,8 @@
 #define GRADECHECK_STUDY_LANDXML_PROFILES_H_
 
 #include <optional>
+#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "study/length_unit.h"
@@ -24,11 +24,13 @@ struct LandXmlProfiles {
   std::optional<InputProblem> problem;  // when set, nothing else counts
 };
 
-// Reads `bytes` as UTF-8 XML. A problem for malformed XML, a root that is
+// Reads `bytes` as UTF-8 XML, in place: the parse writes into them, so a
+// complaint's offset must be looked up in the file as it was. A problem for
+// malformed XML, a root that is
 // not LandXML, a linear unit other than metres or feet, an alignment with
 // station equations among the chosen ones, a PVI whose text is not two
 // numbers, a choice that matches nothing, and a file with no ProfAlign.
 // PVIs are not checked against each other here (check_profile does that).
-LandXmlProfiles read_landxml_profiles(std::string_view bytes, const ProfileChoice& choice);
+LandXmlProfiles read_landxml_profiles(std::span<char> bytes, const ProfileChoice& choice);
 
 #endif  // GRADECHECK_STUDY_LANDXML_PROFILES_H_

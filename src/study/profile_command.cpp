@@ -1,19 +1,14 @@
 // The profile subcommand: reads the whole file (a LandXML parse wants it in
-// memory, and the complaints count lines in it), checks every tangent,
-// builds the table and the picture in memory and only then commits them,
-// so bad input leaves nothing written.
+// memory), checks every tangent, builds the table and the picture in memory
+// and only then commits them, so bad input leaves nothing written.
 #include "study/profile_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "study/case_fields.h"
+#include "study/file_bytes.h"
 #include "study/output_file.h"
 #include "study/profile_input.h"
 #include "study/profile_study.h"
@@ -36,42 +31,18 @@ struct ProfileOptions {
   bool profile_given = false;
 };
 
-std::string read_whole_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw StudyError(with_system_error("cannot read " + path, errno));
-  struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    throw StudyError(with_system_error("cannot read " + path, EISDIR));
-  }
-  std::string bytes;
-  if (status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw StudyError(with_system_error("cannot read " + path, error));
-    }
-    bytes.append(chunk, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return bytes;
-}
-
 std::vector<Direction> directions_for(const std::string& word) {
   if (word == "forward") return {Direction::forward};
   if (word == "reverse") return {Direction::reverse};
   return {Direction::forward, Direction::reverse};
 }
 
-[[noreturn]] void refuse(const std::string& path, std::string_view bytes, const InputProblem& problem) {
+// The place is counted in the file as it is on disk: the parse has written
+// into the bytes in memory.
+[[noreturn]] void refuse(const std::string& path, const InputProblem& problem) {
   std::string where = path + ":";
   if (problem.offset) {
-    const TextPlace place = place_of(bytes, *problem.offset);
+    const TextPlace place = place_of(FileBytes::read(path).view(), *problem.offset);
     where += std::to_string(place.line) + ":" + std::to_string(place.column) + ":";
   }
   throw StudyError(where + " " + problem.message);
@@ -84,12 +55,12 @@ void run_profile_command(const ProfileOptions& options) {
   const std::optional<float> entry_speed = read_number("--entry-speed", options.entry_speed, message);
   if (!entry_speed) throw StudyError("profile: " + message);
 
-  const std::string bytes = read_whole_file(options.input);
+  FileBytes bytes = FileBytes::read(options.input);
   ProfileChoice choice;
   if (options.alignment_given) choice.alignment = options.alignment;
   if (options.profile_given) choice.profile = options.profile;
-  const ProfileInput input = read_profile_input(bytes, choice);
-  if (input.problem) refuse(options.input, bytes, *input.problem);
+  const ProfileInput input = read_profile_input(bytes.writable(), choice);
+  if (input.problem) refuse(options.input, *input.problem);
   if (input.unit != LengthUnit::metre)
     std::cerr << "gradestudy: " << options.input << ": stations and elevations in "
               << unit_name(input.unit) << ", converted to metres\n";

@@ -21,11 +21,12 @@ ProfileFormat format_of(std::string_view bytes) {
                                                                 : ProfileFormat::csv;
 }
 
-ProfileInput read_profile_input(std::string_view bytes, const ProfileChoice& choice) {
+ProfileInput read_profile_input(std::span<char> writable, const ProfileChoice& choice) {
+  const std::string_view bytes(writable.data(), writable.size());
   ProfileInput input;
   input.format = format_of(bytes);
   if (input.format == ProfileFormat::landxml) {
-    LandXmlProfiles read = read_landxml_profiles(bytes, choice);
+    LandXmlProfiles read = read_landxml_profiles(writable, choice);
     input.profiles = std::move(read.profiles);
     input.unit = read.unit;
     input.problem = std::move(read.problem);

@@ -5,6 +5,7 @@
 #define GRADECHECK_STUDY_PROFILE_INPUT_H_
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +25,9 @@ struct ProfileInput {
 ProfileFormat format_of(std::string_view bytes);
 
 // Reads and checks every chosen profile. A choice of alignment or profile
-// is a problem for a CSV file, which names neither.
-ProfileInput read_profile_input(std::string_view bytes, const ProfileChoice& choice);
+// is a problem for a CSV file, which names neither. A LandXML file is
+// parsed in place (read_landxml_profiles): look a complaint's offset up in
+// the file as it was.
+ProfileInput read_profile_input(std::span<char> bytes, const ProfileChoice& choice);
 
 #endif  // GRADECHECK_STUDY_PROFILE_INPUT_H_

@@ -41,14 +41,17 @@ void check_profiles(const std::vector<Profile>& profiles, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  const LandXmlProfiles landxml = read_landxml_profiles(bytes, {});
+  // Both readers parse a copy: the LandXML one writes into what it reads.
+  std::string writable(bytes);
+  const LandXmlProfiles landxml = read_landxml_profiles(writable, {});
   if (landxml.problem) check_problem(*landxml.problem, size);
   else if (landxml.profiles.empty()) std::abort();
 
   const CsvProfile csv = read_csv_profile(bytes);
   if (csv.problem) check_problem(*csv.problem, size);
 
-  const ProfileInput input = read_profile_input(bytes, {});
+  writable.assign(bytes);
+  const ProfileInput input = read_profile_input(writable, {});
   if (input.problem) {
     check_problem(*input.problem, size);
     if (!input.profiles.empty()) std::abort();

@@ -24,6 +24,11 @@ std::vector<std::pair<double, double>> points(const Profile& profile) {
   return out;
 }
 
+// A LandXML file is parsed in place; each test keeps its bytes as they were.
+ProfileInput read_input(std::string bytes, const ProfileChoice& choice) {
+  return read_profile_input(std::span<char>(bytes.data(), bytes.size()), choice);
+}
+
 using Points = std::vector<std::pair<double, double>>;
 
 TEST(ProfileCsv, ReadsStationAndElevationWhereverTheHeaderPutsThem) {
@@ -124,16 +129,16 @@ TEST(ProfileInput, ChecksEveryProfileAndPointsIntoTheWholeFile) {
        "PVI 3 of profile \"Q\" of alignment \"A\": its station does not increase", 3, 49},
   };
   for (const BadCsv& c : cases) {
-    const ProfileInput input = read_profile_input(c.bytes, {});
+    const ProfileInput input = read_input(c.bytes, {});
     expect_problem(c, input.problem);
     EXPECT_TRUE(input.profiles.empty()) << c.what;
   }
-  const ProfileInput chosen = read_profile_input("station,elevation\n0,1\n5,2\n", {"A", std::nullopt});
+  const ProfileInput chosen = read_input("station,elevation\n0,1\n5,2\n", {"A", std::nullopt});
   ASSERT_TRUE(chosen.problem);
   EXPECT_EQ(chosen.problem->message,
             "a CSV profile names no alignment or profile to choose; --alignment and --profile are "
             "for LandXML files");
-  const ProfileInput good = read_profile_input("\xEF\xBB\xBFstation,elevation\n0,1\n5,2\n", {});
+  const ProfileInput good = read_input("\xEF\xBB\xBFstation,elevation\n0,1\n5,2\n", {});
   ASSERT_FALSE(good.problem);
   ASSERT_EQ(good.profiles.size(), 1u);
   EXPECT_EQ(good.profiles[0].pvis[1].offset, 25u);  // 3 + 18 + 4 bytes before it

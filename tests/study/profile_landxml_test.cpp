@@ -34,6 +34,11 @@ std::string fixture(const std::string& name) {
   return bytes.str();
 }
 
+// The reader parses in place; each test keeps its bytes as they were.
+LandXmlProfiles read_copy(std::string bytes, const ProfileChoice& choice) {
+  return read_landxml_profiles(std::span<char>(bytes.data(), bytes.size()), choice);
+}
+
 struct StationElevation {
   double station;
   double elevation;
@@ -50,7 +55,7 @@ void expect_pvis(const Profile& profile, std::initializer_list<StationElevation>
 }
 
 TEST(ProfileLandXml, TakesPvisAndCurvesInOrderAndLeavesOutGroundAndEmptyCurves) {
-  const LandXmlProfiles read = read_landxml_profiles(fixture("metric-road.xml"), {});
+  const LandXmlProfiles read = read_copy(fixture("metric-road.xml"), {});
   ASSERT_FALSE(read.problem) << read.problem->message;
   ASSERT_EQ(read.profiles.size(), 1u);
   EXPECT_EQ(read.profiles[0].alignment, "HR-CL");
@@ -62,7 +67,7 @@ TEST(ProfileLandXml, TakesPvisAndCurvesInOrderAndLeavesOutGroundAndEmptyCurves) 
 
 TEST(ProfileLandXml, RemembersWhereEachPviIsWritten) {
   const std::string bytes = fixture("metric-road.xml");
-  const LandXmlProfiles read = read_landxml_profiles(bytes, {});
+  const LandXmlProfiles read = read_copy(bytes, {});
   ASSERT_FALSE(read.problem);
   const TextPlace place = place_of(bytes, read.profiles[0].pvis[2].offset);
   EXPECT_EQ(place.line, 23u);
@@ -82,7 +87,7 @@ TEST(ProfileLandXml, ConvertsBothFeetToMetres) {
       {R"(<Units><Imperial linearUnit="foot"/></Units>)", LengthUnit::international_foot, 304.8},
   };
   for (const Case& c : cases) {
-    const LandXmlProfiles read = read_landxml_profiles(
+    const LandXmlProfiles read = read_copy(
         landxml(c.units, alignment("A", prof_align("P", "<PVI>3937 0</PVI><PVI>1000 -3937</PVI>"))),
         {});
     ASSERT_FALSE(read.problem) << c.units;
@@ -91,11 +96,11 @@ TEST(ProfileLandXml, ConvertsBothFeetToMetres) {
     EXPECT_EQ(read.profiles[0].pvis[1].station, c.one_thousand_feet) << c.units;
   }
   // 3937 survey feet are 1200 m on the dot: the product is formed first.
-  const LandXmlProfiles survey = read_landxml_profiles(fixture("survey-feet.xml"), {});
+  const LandXmlProfiles survey = read_copy(fixture("survey-feet.xml"), {});
   ASSERT_FALSE(survey.problem);
   EXPECT_EQ(survey.unit, LengthUnit::us_survey_foot);
   EXPECT_EQ(survey.profiles.at(0).pvis.size(), 5u);
-  const LandXmlProfiles exact = read_landxml_profiles(
+  const LandXmlProfiles exact = read_copy(
       landxml(R"(<Units><Imperial linearUnit="USSurveyFoot"/></Units>)",
               alignment("A", prof_align("P", "<PVI>3937 -7874</PVI><PVI>7874 0</PVI>"))),
       {});
@@ -116,18 +121,18 @@ TEST(ProfileLandXml, ChoosesAlignmentsAndProfilesByName) {
   };
   const std::string bytes = fixture("two-alignments.xml");
   for (const Case& c : cases) {
-    const LandXmlProfiles read = read_landxml_profiles(bytes, c.choice);
+    const LandXmlProfiles read = read_copy(bytes, c.choice);
     ASSERT_FALSE(read.problem) << read.problem->message;
     std::vector<std::string> taken;
     for (const Profile& p : read.profiles) taken.push_back(p.alignment + "/" + p.name);
     EXPECT_EQ(taken, c.taken);
   }
-  const LandXmlProfiles ramp = read_landxml_profiles(bytes, {"Ramp A", "Design"});
+  const LandXmlProfiles ramp = read_copy(bytes, {"Ramp A", "Design"});
   expect_pvis(ramp.profiles.at(0), {{10000, 86}, {10250, 96}, {10450, 99}});
 }
 
 TEST(ProfileLandXml, NamesAProfAlignAfterItsProfileWhenItHasNoName) {
-  const LandXmlProfiles read = read_landxml_profiles(
+  const LandXmlProfiles read = read_copy(
       landxml(metric_units, alignment("A", "<Profile name=\"Outer\"><ProfAlign><PVI>0 1</PVI>"
                                            "<PVI>10 2</PVI></ProfAlign></Profile>")),
       {std::nullopt, "Outer"});
@@ -143,7 +148,7 @@ TEST(ProfileLandXml, ReadsPrefixedNamesAndTextCutByCommentsOrCdata) {
       "<lx:PVI>\n\t0\r\n 1 </lx:PVI><lx:PVI>10<!-- a note -->0 2</lx:PVI>"
       "<lx:PVI><![CDATA[200]]> 3</lx:PVI>"
       "</lx:ProfAlign></lx:Profile></lx:Alignment></lx:Alignments></lx:LandXML>";
-  const LandXmlProfiles read = read_landxml_profiles(bytes, {});
+  const LandXmlProfiles read = read_copy(bytes, {});
   ASSERT_FALSE(read.problem) << read.problem->message;
   expect_pvis(read.profiles.at(0), {{0, 1}, {100, 2}, {200, 3}});
 }
@@ -164,9 +169,9 @@ TEST(ProfileLandXml, NamesWhatIsWrongAndWhere) {
   const BadCase cases[] = {
       {"mismatched tag", fixture("broken.xml"), {}, "malformed XML: start-end tags mismatch", 11, 24},
       {"empty file", "", {}, "malformed XML: no document element found", 1, 1},
-      // pugixml points one past the end here; the place stays in the file.
-      {"cut in an attribute", "<LandXML>\n<Units a", {}, "malformed XML: error parsing element attribute",
-       2, 9},
+      // The place of a fault at the very end is the end, never past it.
+      {"cut in an attribute", "<LandXML>\n<Units a=", {}, "malformed XML: error parsing element attribute",
+       2, 10},
       {"another root", "<?xml version=\"1.0\"?>\n<gpx/>", {},
        "not a LandXML file: its root element is \"gpx\"", 2, 1},
       {"no units", "<LandXML>\n<Alignments/></LandXML>", {},
@@ -208,7 +213,7 @@ TEST(ProfileLandXml, NamesWhatIsWrongAndWhere) {
            "does not follow; choose another alignment with --alignment", 5, 28},
   };
   for (const BadCase& c : cases) {
-    const LandXmlProfiles read = read_landxml_profiles(c.bytes, c.choice);
+    const LandXmlProfiles read = read_copy(c.bytes, c.choice);
     ASSERT_TRUE(read.problem) << c.what;
     EXPECT_TRUE(read.profiles.empty()) << c.what;
     EXPECT_EQ(read.problem->message.rfind(c.message, 0), 0u)
@@ -230,7 +235,7 @@ TEST(ProfileLandXml, ReadsAnotherAlignmentBesideOneWithStationEquations) {
   const std::string bytes = landxml(
       metric_units, alignment("Old", "<StaEquation staBack=\"5\" staAhead=\"7\"/>" + prof_align("P", two)) +
                         alignment("New", prof_align("P", two)));
-  const LandXmlProfiles read = read_landxml_profiles(bytes, {"New", std::nullopt});
+  const LandXmlProfiles read = read_copy(bytes, {"New", std::nullopt});
   ASSERT_FALSE(read.problem) << read.problem->message;
   EXPECT_EQ(read.profiles.at(0).alignment, "New");
 }
