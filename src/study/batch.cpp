@@ -5,6 +5,7 @@
 #include "study/batch.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -61,7 +62,7 @@ struct RowCase {
   std::string message;
 };
 
-RowCase read_row(const CsvRecord& row, const Columns& columns) {
+RowCase read_row(const CsvRecord& row, const Columns& columns, NumberMemo& memo) {
   RowCase result;
   if (row.fields.size() > columns.count) {
     result.message = "the row has " + std::to_string(row.fields.size()) +
@@ -81,7 +82,7 @@ RowCase read_row(const CsvRecord& row, const Columns& columns) {
       result.kind = *kind;
     } else {
       const std::optional<float> number =
-          read_number(required_columns[r], row.fields[at], result.message);
+          read_number(required_columns[r], row.fields[at], result.message, &memo);
       if (!number) return result;
       result.numbers[r - 1] = *number;
     }
@@ -134,6 +135,7 @@ BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFil
   try {
     if (!reader.next(record)) throw StudyError(input_name + ": no header");
     const Columns columns = find_columns(record, input_name);
+    auto memo = std::make_unique<NumberMemo>();
     std::string& buffer = out.buffer();
     for (std::size_t i = 0; i < record.fields.size(); ++i) {
       append_csv_field(buffer, record.fields[i]);
@@ -142,7 +144,7 @@ BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFil
     buffer += batch_result_columns;
     buffer += '\n';
     while (reader.next(record)) {
-      const RowCase row = read_row(record, columns);
+      const RowCase row = read_row(record, columns, *memo);
       append_input_fields(buffer, record, columns.count);
       append_result(buffer, row);
       ++counts.rows;

@@ -93,8 +93,8 @@ std::optional<HighwayKind> read_type(std::string_view name, std::string_view tex
 }
 
 std::optional<float> read_number(std::string_view name, std::string_view text,
-                                 std::string& message) {
-  const NumberText number = parse_number_text(text);
+                                 std::string& message, NumberMemo* memo) {
+  const NumberText number = memo ? memo->parse(text) : parse_number_text(text);
   switch (number.status) {
     case NumberTextStatus::ok:
       return number.value;

@@ -11,6 +11,7 @@
 #include "model/case_check.h"
 #include "model/kinds.h"
 #include "model/model_math.h"
+#include "study/number_memo.h"
 
 // "TWO", "MULTI" or "FREEWAY", exactly (case and all, no blanks), matched
 // by the model's own comparison; nothing for anything else.
@@ -45,7 +46,8 @@ std::optional<HighwayKind> read_type(std::string_view name, std::string_view tex
                                      std::string& message);
 // A number's value, or nothing and in `message` why not: `grade "four" is
 // not a number`, `grade_length "1e39" is out of range for single precision`.
+// With a memo, the conversion is looked up there first.
 std::optional<float> read_number(std::string_view name, std::string_view text,
-                                 std::string& message);
+                                 std::string& message, NumberMemo* memo = nullptr);
 
 #endif  // GRADECHECK_STUDY_CASE_FIELDS_H_

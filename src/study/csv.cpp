@@ -5,10 +5,21 @@
 #include "study/csv.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr std::size_t buffer_bytes = std::size_t{1} << 16;
+
+// The bytes that end a run of an unquoted field, and that make a written
+// field need quotes: the same four.
+constexpr std::array<bool, 256> special_bytes = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : {',', '"', '\r', '\n'}) table[c] = true;
+  return table;
+}();
+
+bool is_special(char c) { return special_bytes[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -99,9 +110,7 @@ bool CsvReader::next(CsvRecord& record) {
         }
         const char* const begin = buffer_.data() + pos_;
         const char* const stop = buffer_.data() + end_;
-        const char* const special = std::find_if(begin, stop, [](char c) {
-          return c == ',' || c == '\n' || c == '\r' || c == '"';
-        });
+        const char* const special = std::find_if(begin, stop, [](char c) { return is_special(c); });
         append(begin, special);
         pos_ = static_cast<std::size_t>(special - buffer_.data());
         if (special == stop) continue;
@@ -139,7 +148,7 @@ bool CsvReader::next(CsvRecord& record) {
 }
 
 void append_csv_field(std::string& out, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (std::none_of(field.begin(), field.end(), [](char c) { return is_special(c); })) {
     out += field;
     return;
   }

@@ -28,6 +28,10 @@ const svg::Stroke crawl_stroke{"#CC79A7", 1.5, "3 4"};
 const svg::Stroke critical_stroke{"#D55E00", 1.5, ""};
 const svg::Stroke length_stroke{"#404040", 1.5, ""};
 
+// The curve's points for programs that read the chart: distances and
+// speeds to a hundredth.
+std::string curve_value_text(double value) { return svg::number(value, 2); }
+
 std::string speed_text(double speed) { return report_figure(float(speed), 1) + " km/h"; }
 std::string length_text(float length) { return report_figure(length, 1) + " m"; }
 
@@ -150,7 +154,7 @@ std::string speed_chart_svg(const SpeedChartCase& c) {
                    {"truck speed (km/h)", y_ticks, false});
   chart.draw_axes();
   // The curve first: the reference lines and their labels stay readable on it.
-  if (!curve.empty()) chart.series(curve, curve_stroke);
+  if (!curve.empty()) chart.series(curve, curve_stroke, curve_value_text);
   chart.horizontal_line(entry, entry_stroke, "entry speed " + speed_text(entry));
   chart.horizontal_line(drop, drop_stroke, "5 km/h below: " + speed_text(drop));
   if (crawl_drawn)

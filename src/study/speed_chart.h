@@ -21,7 +21,8 @@ struct SpeedChartCase {
 // point (the entry speed too near the crawl speed, a curve that never runs
 // at the entry speed, a math failure) the chart draws the reference lines
 // and says why in words; where the curve never falls to the lower speed it
-// draws the curve and says so.
+// draws the curve and says so. The curve's polyline carries its points as
+// "distance,speed" pairs (m and km/h, to a hundredth) in data-values.
 std::string speed_chart_svg(const SpeedChartCase& chart_case);
 
 #endif  // GRADECHECK_STUDY_SPEED_CHART_H_

@@ -2,21 +2,13 @@
 // the profile checks applied to whatever was read.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
+#include "profile_fixtures.h"
 #include "study/profile_csv.h"
 #include "study/profile_input.h"
 #include "study/text_place.h"
 
 namespace {
-
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(GRADESTUDY_PROFILE_FIXTURES) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 std::vector<std::pair<double, double>> points(const Profile& profile) {
   std::vector<std::pair<double, double>> out;
@@ -38,7 +30,7 @@ TEST(ProfileCsv, ReadsStationAndElevationWhereverTheHeaderPutsThem) {
     Points expected;
   };
   const Case cases[] = {
-      {"fixture", fixture("road.csv"),
+      {"fixture", profile_fixture_bytes("road.csv"),
        {{0, 100}, {600, 124}, {1400, 132}, {2000, 114}, {2600, 135}, {3100, 137.5}, {3500, 145.5}}},
       {"columns swapped", "elevation,station\n10,0\n12.5,250\n", {{0, 10}, {250, 12.5}}},
       {"CRLF, quotes, blank lines", "\"station\",elevation\r\n\r\n\"0\",\"1e1\"\r\n\r\n+250,-.5\r\n",

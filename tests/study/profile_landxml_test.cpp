@@ -3,10 +3,9 @@
 // every complaint with the place it points at.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "profile_fixtures.h"
 #include "study/landxml_profiles.h"
 #include "study/text_place.h"
 
@@ -25,13 +24,6 @@ std::string alignment(const std::string& name, const std::string& inside) {
 
 std::string prof_align(const std::string& name, const std::string& inside) {
   return "<Profile><ProfAlign name=\"" + name + "\">" + inside + "</ProfAlign></Profile>";
-}
-
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(GRADESTUDY_PROFILE_FIXTURES) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 // The reader parses in place; each test keeps its bytes as they were.
@@ -55,7 +47,7 @@ void expect_pvis(const Profile& profile, std::initializer_list<StationElevation>
 }
 
 TEST(ProfileLandXml, TakesPvisAndCurvesInOrderAndLeavesOutGroundAndEmptyCurves) {
-  const LandXmlProfiles read = read_copy(fixture("metric-road.xml"), {});
+  const LandXmlProfiles read = read_copy(profile_fixture_bytes("metric-road.xml"), {});
   ASSERT_FALSE(read.problem) << read.problem->message;
   ASSERT_EQ(read.profiles.size(), 1u);
   EXPECT_EQ(read.profiles[0].alignment, "HR-CL");
@@ -66,7 +58,7 @@ TEST(ProfileLandXml, TakesPvisAndCurvesInOrderAndLeavesOutGroundAndEmptyCurves) 
 }
 
 TEST(ProfileLandXml, RemembersWhereEachPviIsWritten) {
-  const std::string bytes = fixture("metric-road.xml");
+  const std::string bytes = profile_fixture_bytes("metric-road.xml");
   const LandXmlProfiles read = read_copy(bytes, {});
   ASSERT_FALSE(read.problem);
   const TextPlace place = place_of(bytes, read.profiles[0].pvis[2].offset);
@@ -96,7 +88,7 @@ TEST(ProfileLandXml, ConvertsBothFeetToMetres) {
     EXPECT_EQ(read.profiles[0].pvis[1].station, c.one_thousand_feet) << c.units;
   }
   // 3937 survey feet are 1200 m on the dot: the product is formed first.
-  const LandXmlProfiles survey = read_copy(fixture("survey-feet.xml"), {});
+  const LandXmlProfiles survey = read_copy(profile_fixture_bytes("survey-feet.xml"), {});
   ASSERT_FALSE(survey.problem);
   EXPECT_EQ(survey.unit, LengthUnit::us_survey_foot);
   EXPECT_EQ(survey.profiles.at(0).pvis.size(), 5u);
@@ -119,7 +111,7 @@ TEST(ProfileLandXml, ChoosesAlignmentsAndProfilesByName) {
       {{std::nullopt, "Proposed"}, {"Main/Proposed"}},
       {{"Ramp A", "Alternative"}, {"Ramp A/Alternative"}},
   };
-  const std::string bytes = fixture("two-alignments.xml");
+  const std::string bytes = profile_fixture_bytes("two-alignments.xml");
   for (const Case& c : cases) {
     const LandXmlProfiles read = read_copy(bytes, c.choice);
     ASSERT_FALSE(read.problem) << read.problem->message;
@@ -167,7 +159,7 @@ struct BadCase {
 TEST(ProfileLandXml, NamesWhatIsWrongAndWhere) {
   const std::string two = "<PVI>0 1</PVI><PVI>10 2</PVI>";
   const BadCase cases[] = {
-      {"mismatched tag", fixture("broken.xml"), {}, "malformed XML: start-end tags mismatch", 11, 24},
+      {"mismatched tag", profile_fixture_bytes("broken.xml"), {}, "malformed XML: start-end tags mismatch", 11, 24},
       {"empty file", "", {}, "malformed XML: no document element found", 1, 1},
       // The place of a fault at the very end is the end, never past it.
       {"cut in an attribute", "<LandXML>\n<Units a=", {}, "malformed XML: error parsing element attribute",

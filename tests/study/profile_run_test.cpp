@@ -7,26 +7,20 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "gradecheck_run.h"
-#include "profile_run.h"
+#include "profile_fixtures.h"
+#include "study_run.h"
 #include "report/format_fixed.h"
-#include "study/csv.h"
 #include "study/number_text.h"
 
 namespace {
 
-using Row = std::vector<std::string>;
-
-std::vector<Row> parse_table(const std::string& text) {
-  std::istringstream in(text);
-  CsvReader reader(in);
-  CsvRecord record;
-  std::vector<Row> rows;
-  while (reader.next(record)) rows.emplace_back(record.fields.begin(), record.fields.end());
-  return rows;
+RunOutcome run_gradestudy_in(const std::string& folder, const std::vector<std::string>& arguments) {
+  return run_gradestudy(arguments, "", folder);
 }
+
+using Row = std::vector<std::string>;
 
 const Row table_header = {"alignment", "profile", "direction", "from_station", "to_station",
                           "grade", "length", "crawl_speed", "critical_length", "outcome"};
@@ -86,10 +80,10 @@ TEST(ProfileRun, EveryRowIsWhatGradecheckReportsForItsGradeAndLength) {
   std::vector<std::string> seen;
   for (const Case& c : cases) {
     const ScratchDir folder;
-    const StudyRun run = run_gradestudy(folder.path(), {"profile", profile_fixture(c.fixture), "--type",
+    const RunOutcome run = run_gradestudy_in(folder.path(), {"profile", profile_fixture(c.fixture), "--type",
                                                         c.type, "--entry-speed", c.entry_speed});
     ASSERT_EQ(run.exit_status, 0) << c.fixture << ": " << run.standard_error;
-    const std::vector<Row> rows = parse_table(run.standard_output);
+    const std::vector<Row> rows = table_records(run.standard_output);
     ASSERT_GE(rows.size(), 3u) << c.fixture;
     EXPECT_EQ(rows[0], table_header);
     for (std::size_t r = 1; r < rows.size(); ++r) {
@@ -117,10 +111,10 @@ TEST(ProfileRun, ListsEachDirectionInTravelOrder) {
   auto stations = [&](const std::vector<std::string>& extra) {
     std::vector<std::string> args = base;
     args.insert(args.end(), extra.begin(), extra.end());
-    const StudyRun run = run_gradestudy(folder.path(), args);
+    const RunOutcome run = run_gradestudy_in(folder.path(), args);
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
     std::string out;
-    for (const Row& row : parse_table(run.standard_output))
+    for (const Row& row : table_records(run.standard_output))
       if (row[0] != "alignment") out += row[2].substr(0, 1) + row[3] + "-" + row[4] + " ";
     return out;
   };
@@ -149,10 +143,10 @@ TEST(ProfileRun, ChoosesAlignmentAndProfileAndNamesEachRow) {
     std::vector<std::string> args = {"profile", profile_fixture("two-alignments.xml"), "--type",
                                      "MULTI", "--entry-speed", "90", "--direction", "forward"};
     args.insert(args.end(), c.choice.begin(), c.choice.end());
-    const StudyRun run = run_gradestudy(folder.path(), args);
+    const RunOutcome run = run_gradestudy_in(folder.path(), args);
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
     std::string names;
-    for (const Row& row : parse_table(run.standard_output))
+    for (const Row& row : table_records(run.standard_output))
       if (row[0] != "alignment") names += row[0] + "/" + row[1] + " ";
     EXPECT_EQ(names, c.names);
   }
@@ -160,7 +154,7 @@ TEST(ProfileRun, ChoosesAlignmentAndProfileAndNamesEachRow) {
 
 TEST(ProfileRun, SaysOnStandardErrorWhatItConvertedAndWhatIsNotLevel) {
   const ScratchDir folder;
-  const StudyRun feet = run_gradestudy(folder.path(), {"profile", profile_fixture("survey-feet.xml"),
+  const RunOutcome feet = run_gradestudy_in(folder.path(), {"profile", profile_fixture("survey-feet.xml"),
                                                        "--type", "TWO", "--entry-speed", "80",
                                                        "--direction", "forward"});
   ASSERT_EQ(feet.exit_status, 0);
@@ -170,9 +164,9 @@ TEST(ProfileRun, SaysOnStandardErrorWhatItConvertedAndWhatIsNotLevel) {
                 "profile \"FG\" of alignment \"Route 9\", forward: 2 of 4 tangents not level: "
                 "304.8 to 914.4, 2286 to 3048.01\n");
   // 1000 survey feet are 304.8006096012192 m.
-  EXPECT_EQ(parse_table(feet.standard_output).at(1).at(3), "304.8006096012192");
+  EXPECT_EQ(table_records(feet.standard_output).at(1).at(3), "304.8006096012192");
 
-  const StudyRun csv = run_gradestudy(folder.path(), {"profile", profile_fixture("road.csv"), "--type",
+  const RunOutcome csv = run_gradestudy_in(folder.path(), {"profile", profile_fixture("road.csv"), "--type",
                                                       "TWO", "--entry-speed", "80"});
   ASSERT_EQ(csv.exit_status, 0);
   EXPECT_EQ(csv.standard_error,
@@ -196,11 +190,11 @@ TEST(ProfileRun, WritesTheTableAndThePictureWholeToTheirFiles) {
   const ScratchDir folder;
   const std::vector<std::string> args = {"profile", profile_fixture("metric-road.xml"), "--type",
                                          "TWO", "--entry-speed", "80"};
-  const StudyRun to_stdout = run_gradestudy(folder.path(), args);
+  const RunOutcome to_stdout = run_gradestudy_in(folder.path(), args);
   folder.write("table.csv", "an older table\n");
   std::vector<std::string> to_files = args;
   for (const char* extra : {"-o", "table.csv", "--svg", "road.svg"}) to_files.push_back(extra);
-  const StudyRun run = run_gradestudy(folder.path(), to_files);
+  const RunOutcome run = run_gradestudy_in(folder.path(), to_files);
   ASSERT_EQ(run.exit_status, 0) << run.standard_error;
   EXPECT_EQ(run.standard_output, "");
   EXPECT_EQ(run.standard_error, to_stdout.standard_error);
@@ -256,9 +250,9 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
     const ScratchDir folder;
     const std::string name = c.file;
     if (c.what == std::string("malformed XML"))
-      folder.write(name, read_file(profile_fixture("broken.xml")));
+      folder.write(name, profile_fixture_bytes("broken.xml"));
     else if (name == "two.xml")
-      folder.write(name, read_file(profile_fixture("two-alignments.xml")));
+      folder.write(name, profile_fixture_bytes("two-alignments.xml"));
     else if (name != "absent.xml")
       folder.write(name, c.content);
     folder.write("table.csv", "an older table\n");
@@ -267,7 +261,7 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
       if (std::find(c.extra.begin(), c.extra.end(), option) == c.extra.end())
         args.insert(args.end(), {option, option == std::string("--type") ? "TWO" : "80"});
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    const StudyRun run = run_gradestudy(folder.path(), args);
+    const RunOutcome run = run_gradestudy_in(folder.path(), args);
     EXPECT_EQ(run.exit_status, 2) << c.what;
     EXPECT_EQ(run.standard_error, "gradestudy: " + c.error + "\n") << c.what;
     EXPECT_EQ(run.standard_output, "") << c.what;

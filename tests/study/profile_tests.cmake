@@ -11,18 +11,15 @@ target_compile_definitions(gradestudy_profile_unit_tests PRIVATE
 target_link_libraries(gradestudy_profile_unit_tests PRIVATE gradestudy_profile GTest::gtest_main)
 gtest_discover_tests(gradestudy_profile_unit_tests DISCOVERY_TIMEOUT 60)
 
-find_package(pugixml REQUIRED)
-find_program(RSVG_CONVERT rsvg-convert)
-add_executable(gradestudy_profile_run_tests profile_run.cpp profile_run_test.cpp
-                                            profile_svg_test.cpp
+add_executable(gradestudy_profile_run_tests profile_run_test.cpp profile_svg_test.cpp study_run.cpp
                                             ${CMAKE_SOURCE_DIR}/tests/e2e/gradecheck_run.cpp)
 target_include_directories(gradestudy_profile_run_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e)
 target_compile_definitions(gradestudy_profile_run_tests PRIVATE
   GRADESTUDY_BINARY="$<TARGET_FILE:gradestudy>"
   GRADECHECK_BINARY="$<TARGET_FILE:gradecheck>"
   GRADESTUDY_PROFILE_FIXTURES="${profile_fixtures}"
-  RSVG_CONVERT="${RSVG_CONVERT}")
+  GRADESTUDY_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
 target_link_libraries(gradestudy_profile_run_tests PRIVATE gradestudy_core pugixml::pugixml
-                      GTest::gtest_main)
+                      PNG::PNG GTest::gtest_main)
 add_dependencies(gradestudy_profile_run_tests gradestudy gradecheck)
 gtest_discover_tests(gradestudy_profile_run_tests DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,141 @@
+// The charts as pixels: rendered by rsvg-convert, decoded with libpng, and
+// looked at where the curves must be and where they must not. Skipped only
+// where rsvg-convert is not installed.
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "chart_reading.h"
+#include "study_run.h"
+
+namespace {
+
+struct Image {
+  unsigned width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* at(unsigned x, unsigned y) const { return &rgba[(y * width + x) * 4]; }
+};
+
+bool rsvg_convert_installed() { return std::system("command -v rsvg-convert >/dev/null") == 0; }
+
+Image render(const ScratchDir& dir, const std::string& svg_name) {
+  const std::string png = dir.file(svg_name + ".png");
+  const std::string command = "rsvg-convert -o '" + png + "' '" + dir.file(svg_name) + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Image result;
+  if (!png_image_begin_read_from_file(&image, png.c_str())) return result;
+  image.format = PNG_FORMAT_RGBA;
+  result.width = image.width;
+  result.height = image.height;
+  result.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, result.rgba.data(), 0, nullptr)) return {};
+  return result;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb parse_colour(const std::string& hex) {
+  return {std::stoi(hex.substr(1, 2), nullptr, 16), std::stoi(hex.substr(3, 2), nullptr, 16),
+          std::stoi(hex.substr(5, 2), nullptr, 16)};
+}
+
+// Whether a pixel of about `colour` lies within `radius` of (x, y).
+bool colour_near(const Image& image, double x, double y, Rgb colour, int radius = 2) {
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const long px = std::lround(x) + dx, py = std::lround(y) + dy;
+      if (px < 0 || py < 0 || px >= long(image.width) || py >= long(image.height)) continue;
+      const unsigned char* p = image.at(unsigned(px), unsigned(py));
+      if (std::abs(p[0] - colour.r) + std::abs(p[1] - colour.g) + std::abs(p[2] - colour.b) < 60)
+        return true;
+    }
+  return false;
+}
+
+double ink_share(const Image& image) {
+  std::size_t ink = 0;
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+    ink += image.rgba[i] < 200 || image.rgba[i + 1] < 200 || image.rgba[i + 2] < 200;
+  return double(ink) / double(image.width * image.height);
+}
+
+// Each drawn piece's colour at every tenth of its segments' midpoints, and
+// not at the same x mirrored about the plot's middle (a flipped axis).
+void expect_curves_where_drawn(const Image& image, const std::string& svg) {
+  const std::vector<DrawnPiece> pieces = drawn_pieces(svg);
+  const PlotArea plot = plot_area(svg);
+  ASSERT_FALSE(pieces.empty());
+  for (const DrawnPiece& piece : pieces) {
+    const Rgb colour = parse_colour(piece.colour);
+    for (std::size_t i = 1; i < piece.pixels.size(); i += 10) {
+      const double x = (piece.pixels[i - 1].first + piece.pixels[i].first) / 2;
+      const double y = (piece.pixels[i - 1].second + piece.pixels[i].second) / 2;
+      EXPECT_TRUE(colour_near(image, x, y, colour)) << piece.colour << " at " << x << "," << y;
+      const double mirrored = plot.top + plot.bottom - y;
+      bool crossing = false;  // another piece may pass the mirrored point
+      for (const DrawnPiece& other : pieces)
+        for (const auto& [ox, oy] : other.pixels)
+          crossing = crossing || (std::abs(ox - x) < 12 && std::abs(oy - mirrored) < 30);
+      if (std::abs(mirrored - y) > 40 && !crossing) {
+        EXPECT_FALSE(colour_near(image, x, mirrored, colour, 1)) << "mirrored " << x << "," << y;
+      }
+    }
+  }
+}
+
+class ChartRendering : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!rsvg_convert_installed()) GTEST_SKIP() << "rsvg-convert is not installed";
+  }
+  ScratchDir dir_;
+};
+
+TEST_F(ChartRendering, TheSpeedCurveIsWhereTheModelPutsIt) {
+  const RunOutcome run = run_gradestudy({"chart", "speed", "--type", "TWO", "--entry-speed",
+                                         "80", "--grade", "4", "--length", "600", "-o",
+                                         "speed.svg"},
+                                        "", dir_.path());
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  const Image image = render(dir_, "speed.svg");
+  ASSERT_EQ(image.width, 960u);
+  ASSERT_EQ(image.height, 640u);
+  EXPECT_GT(ink_share(image), 0.02);
+  const std::vector<DrawnPiece> pieces = drawn_pieces(dir_.read("speed.svg"));
+  ASSERT_EQ(pieces.size(), 1u);
+  expect_curves_where_drawn(image, dir_.read("speed.svg"));
+  // The curve falls from the entry speed: its first point is above its last.
+  EXPECT_LT(pieces[0].pixels.front().second, pieces[0].pixels.back().second);
+}
+
+TEST_F(ChartRendering, EachCriticalLengthLineIsDrawnInItsColour) {
+  const RunOutcome run = run_gradestudy({"chart", "critical", "--type", "TWO", "--entry-speed",
+                                         "60,80,100,120", "-o", "critical.svg"},
+                                        "", dir_.path());
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  const Image image = render(dir_, "critical.svg");
+  EXPECT_GT(ink_share(image), 0.02);
+  ASSERT_GE(drawn_pieces(dir_.read("critical.svg")).size(), 4u);
+  expect_curves_where_drawn(image, dir_.read("critical.svg"));
+}
+
+TEST_F(ChartRendering, ACaseWithoutACurveStillRendersItsWords) {
+  const RunOutcome run = run_gradestudy({"chart", "speed", "--type", "TWO", "--entry-speed",
+                                         "200", "--grade", "4", "-o", "none.svg"},
+                                        "", dir_.path());
+  ASSERT_EQ(run.exit_status, 0);
+  const Image image = render(dir_, "none.svg");
+  EXPECT_GT(ink_share(image), 0.01);
+  EXPECT_TRUE(drawn_pieces(dir_.read("none.svg")).empty());
+}
+
+}  // namespace
