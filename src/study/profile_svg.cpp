@@ -26,6 +26,7 @@ const svg::Stroke profile_stroke{"#404040", 2, ""};
 const svg::Stroke warning_stroke{warning_colour, 6, ""};
 const svg::Stroke mark_stroke{"#000000", 3, ""};
 constexpr double mark_half_height = 11;  // px
+constexpr double pvi_radius = 4;         // px
 
 std::string direction_words(Direction direction) {
   return direction == Direction::forward ? "forward: travel with increasing station \u2192"
@@ -93,7 +94,13 @@ void draw_panel(svg::Document& document, double top, const ProfileRun& run) {
       document.text({mark.x, mark.y - mark_half_height - 6},
                     svg::number(critical, 0) + " m", label_font);
   }
-  chart.legend({{"profile, PVI to PVI", profile_stroke},
+  // The PVIs as dots, over everything, so two tangents in a row that are
+  // not level still show where one ends.
+  for (const Pvi& pvi : profile.pvis) {
+    const svg::Point at{pvi.station, pvi.elevation};
+    if (chart.contains(at)) document.circle(chart.pixel(at), pvi_radius, profile_stroke.colour);
+  }
+  chart.legend({{"profile, PVI (dot) to PVI", profile_stroke},
                 {"tangent not level", warning_stroke},
                 {"end of critical length (tick)", mark_stroke}},
                true);
