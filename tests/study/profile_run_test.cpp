@@ -7,6 +7,8 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "gradecheck_run.h"
 #include "profile_fixtures.h"
@@ -271,6 +273,31 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder_entries(folder.path()), expected) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string source_file(const std::string& name) {
+  std::ifstream in(std::string(GRADECHECK_SOURCE_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(ProfileRun, TheReadmeExampleIsWhatTheProgramWrites) {
+  const ScratchDir folder;
+  const RunOutcome run = run_gradestudy_in(
+      folder.path(), {"profile", profile_fixture("metric-road.xml"), "--type", "FREEWAY",
+                      "--entry-speed", "110", "--svg", "profile-example.svg"});
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  const std::string readme = source_file("README.md");
+  EXPECT_NE(readme.find("```\n" + run.standard_output + "```\n"), std::string::npos)
+      << "README.md does not show the table:\n" << run.standard_output;
+  EXPECT_NE(readme.find("```\n" + run.standard_error + "```\n"), std::string::npos)
+      << "README.md does not show the summary:\n" << run.standard_error;
+  EXPECT_EQ(folder.read("profile-example.svg"), source_file("doc/profile-example.svg"));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ target_compile_definitions(gradestudy_profile_run_tests PRIVATE
   GRADESTUDY_BINARY="$<TARGET_FILE:gradestudy>"
   GRADECHECK_BINARY="$<TARGET_FILE:gradecheck>"
   GRADESTUDY_PROFILE_FIXTURES="${profile_fixtures}"
-  GRADESTUDY_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+  GRADESTUDY_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+  GRADECHECK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(gradestudy_profile_run_tests PRIVATE gradestudy_core pugixml::pugixml
                       PNG::PNG GTest::gtest_main)
 add_dependencies(gradestudy_profile_run_tests gradestudy gradecheck)
