@@ -28,17 +28,17 @@ std::optional<InputProblem> check_profile(const Profile& profile) {
   for (std::size_t i = 1; i < pvis.size(); ++i) {
     const Pvi& a = pvis[i - 1];
     const Pvi& b = pvis[i];
-    const std::string which = pvi_label(profile, i);
-    if (!(b.station > a.station))
-      return InputProblem{b.offset, which + ": its station does not increase on that of PVI " +
-                                        std::to_string(i)};
+    // "<this PVI>: <head>PVI <the one before><tail>", formed only when needed.
+    const auto refuse = [&](const char* head, const char* tail) {
+      return InputProblem{b.offset, pvi_label(profile, i) + ": " + head + "PVI " +
+                                        std::to_string(i) + tail};
+    };
+    if (!(b.station > a.station)) return refuse("its station does not increase on that of ", "");
     const double run = b.station - a.station;
     if (!std::isfinite(static_cast<float>(run)))
-      return InputProblem{b.offset, which + ": the tangent from PVI " + std::to_string(i) +
-                                        " is too long for single precision"};
+      return refuse("the tangent from ", " is too long for single precision");
     if (!std::isfinite(grade_between(a.elevation, b.elevation, run)))
-      return InputProblem{b.offset, which + ": the grade from PVI " + std::to_string(i) +
-                                        " is too steep for single precision"};
+      return refuse("the grade from ", " is too steep for single precision");
   }
   return std::nullopt;
 }
