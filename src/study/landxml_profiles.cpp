@@ -1,17 +1,17 @@
 // LandXML through pugixml, which loads no DTD and resolves no external
 // entity. The parse is made in place, since a copy of a large file and its
-// pages cost more than the parse itself. Only the known path is walked (LandXML > Alignments > Alignment >
-// Profile > ProfAlign), never the whole tree, so a file full of surfaces
-// and cross sections costs little more than its parse. Names are compared
-// without their namespace prefix.
+// pages cost more than the parse itself. Only the known path is walked
+// (LandXML > Alignments > Alignment > Profile > ProfAlign), never the whole
+// tree, so a file full of surfaces and cross sections costs little more
+// than its parse. Names are compared without their namespace prefix.
 #include "study/landxml_profiles.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 
-#include "study/decimal_text.h"
 #include "study/case_fields.h"
+#include "study/decimal_text.h"
 
 namespace {
 
@@ -172,7 +172,8 @@ class ProfileWalk {
   // The complaint when the choice took nothing.
   std::optional<InputProblem> nothing_taken() const {
     if (!out_.profiles.empty()) return std::nullopt;
-    std::string message = "the chosen alignment has no ProfAlign";
+    std::string message = "alignment " + quoted_for_message(choice_.alignment.value_or("")) +
+                          " has no ProfAlign";
     if (!any_prof_align_)
       message = "no ProfAlign (design profile) in this LandXML file";
     else if (!alignment_found_)

@@ -247,6 +247,8 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
        "profile: --type \"two\" is not TWO, MULTI or FREEWAY"},
       {"bad speed", "road.csv", "station,elevation\n0,1\n50,2\n", {"--entry-speed", "fast"},
        "profile: --entry-speed \"fast\" is not a number"},
+      {"bad direction", "road.csv", "station,elevation\n0,1\n50,2\n", {"--direction", "up"},
+       "--direction: up not in {forward,reverse,both}"},
   };
   for (const Case& c : cases) {
     const ScratchDir folder;
