@@ -10,6 +10,7 @@
 
 #include "study/batch_command.h"
 #include "study/chart_command.h"
+#include "study/profile_command.h"
 #include "study/study_error.h"
 #include "version.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   app.footer("Run 'gradestudy COMMAND --help' for a command's options. See gradestudy(1).");
   add_batch_command(app);
   add_chart_command(app);
+  add_profile_command(app);
 
   try {
     app.parse(argc, argv);

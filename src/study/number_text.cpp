@@ -19,6 +19,8 @@ bool skip_digits(std::string_view text, std::size_t& pos) {
   return pos > start;
 }
 
+}  // namespace
+
 bool is_plain_notation(std::string_view text) {
   std::size_t pos = 0;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
@@ -35,8 +37,6 @@ bool is_plain_notation(std::string_view text) {
   }
   return pos == text.size();
 }
-
-}  // namespace
 
 NumberText parse_number_text(std::string_view text) {
   if (!is_plain_notation(text)) return {NumberTextStatus::not_a_number, 0};

@@ -29,6 +29,9 @@ struct NumberText {
 // becomes a subnormal or a signed zero, a value too large is out of range.
 NumberText parse_number_text(std::string_view text);
 
+// Whether `text` is in plain notation, as above.
+bool is_plain_notation(std::string_view text);
+
 // Room for any float written by append_shortest ("-1.1754944e-38").
 inline constexpr std::size_t shortest_float_chars = 24;
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs each libFuzzer target of a fuzz build for a bounded time, on a corpus
 # that grows between runs (kept in the build folder) plus the seeds here and
-# the end-to-end input fixtures. Each target's own log goes to
-# <build>/fuzz-logs/<target>.log and is shown only when the target fails;
-# a finding lands in <build>/fuzz-findings and fails the script. One line
-# per target says how it went.
+# the end-to-end input fixtures (gradestudy's readers: their own fixtures).
+# Each target's own log goes to <build>/fuzz-logs/<target>.log and is shown
+# only when the target fails; a finding lands in <build>/fuzz-findings and
+# fails the script. One line per target says how it went.
 #
 #   cmake --workflow --preset fuzz
 #   tests/fuzz/run_fuzz.sh 30                             # CI: 30 s per target
@@ -14,16 +14,20 @@ set -uo pipefail
 seconds="${1:-30}"
 build="${2:-build/fuzz}"
 # Every target built from tests/fuzz/<target>_fuzz.cpp; a new one is added here.
-targets=(input_reader whole_case csv_reader)
+targets=(input_reader whole_case csv_reader profile_reader)
 if (($# > 2)); then targets=("${@:3}"); fi
 here="$(cd "$(dirname "$0")" && pwd)"
 fixtures="${here}/../e2e/fixtures/input"
 seeds=("${here}/seeds")
 if [[ -d "${fixtures}" ]]; then seeds+=("${fixtures}"); fi
-seeds+=("${here}/../study/fixtures")
 mkdir -p "${build}/fuzz-findings" "${build}/fuzz-logs"
 failed=()
 for target in "${targets[@]}"; do
+  target_seeds=("${seeds[@]}") dict="${here}/input.dict"
+  case "${target}" in
+    csv_reader) target_seeds=("${here}/../study/fixtures") ;;
+    profile_reader) target_seeds=("${here}/../study/fixtures/profile") dict="${here}/profile.dict" ;;
+  esac
   corpus="${build}/fuzz-corpus/${target}"
   log="${build}/fuzz-logs/${target}.log"
   mkdir -p "${corpus}"
@@ -31,8 +35,8 @@ for target in "${targets[@]}"; do
   # target's pipe, fed in small pieces; growth past the reader's first
   # 64 KiB buffer is left to the unit tests.
   "${build}/tests/fuzz/fuzz_${target}" -max_total_time="${seconds}" -max_len=20000 \
-    -timeout=10 -rss_limit_mb=2048 -dict="${here}/input.dict" -print_final_stats=1 \
-    -artifact_prefix="${build}/fuzz-findings/${target}-" "${corpus}" "${seeds[@]}" \
+    -timeout=10 -rss_limit_mb=2048 -dict="${dict}" -print_final_stats=1 \
+    -artifact_prefix="${build}/fuzz-findings/${target}-" "${corpus}" "${target_seeds[@]}" \
     >"${log}" 2>&1
   status=$?
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "${log}")"

@@ -1,0 +1,41 @@
+// A road's vertical profile as its design software hands it over: the points
+// of vertical intersection (PVIs) in the order of increasing station, in
+// metres, each remembering where in the file it was written so a complaint
+// about it can point there.
+#ifndef GRADECHECK_STUDY_PROFILE_H_
+#define GRADECHECK_STUDY_PROFILE_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Pvi {
+  // Held in double as read (and converted from feet): a float station 100 km
+  // down the road resolves only 8 mm, which would bend every grade.
+  double station = 0;    // m
+  double elevation = 0;  // m
+  std::size_t offset = 0;  // byte offset in the file where the PVI is written
+};
+
+struct Profile {
+  std::string alignment;  // the alignment's name; empty for a CSV file
+  std::string name;       // the profile's name; empty for a CSV file
+  std::vector<Pvi> pvis;  // in file order
+};
+
+// What is wrong with the input, and where: a byte offset in the file, or
+// none when the complaint is about the file as a whole.
+struct InputProblem {
+  std::optional<std::size_t> offset;
+  std::string message;
+};
+
+// "profile \"Design\" of alignment \"CL\"", or "the profile" when it has
+// no names (a CSV file): for messages.
+std::string profile_label(const Profile& profile);
+
+// "PVI 3 of profile ...", counting from 1.
+std::string pvi_label(const Profile& profile, std::size_t index);
+
+#endif  // GRADECHECK_STUDY_PROFILE_H_
