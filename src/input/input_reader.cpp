@@ -4,7 +4,7 @@
 #include "input/list_read.h"
 
 InputReader connect_input_file(const FilePath& directory) {
-  return InputReader(connect_file(directory, "input.txt", input_file_number));
+  return InputReader(connect_file_for_reading(directory, "input.txt", input_file_number));
 }
 
 void read_grade_case(InputReader& reader, GradeCase& grade_case) {

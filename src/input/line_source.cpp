@@ -5,6 +5,7 @@
 #include "input/line_source.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,7 +66,8 @@ LineSource::LineSource(LineSource&& other) noexcept
       line_start_(other.line_start_),
       started_(other.started_),
       file_ended_(other.file_ended_),
-      no_more_lines_(other.no_more_lines_) {}
+      no_more_lines_(other.no_more_lines_),
+      waits_(other.waits_) {}
 
 void LineSource::fail(ErrorNumber number) const {
   fail_run(number, input_file_number, file_.path.view());
@@ -86,9 +88,9 @@ bool LineSource::read_more() {
   end_ -= pos_;
   pos_ = 0;
   for (;;) {
-    // A pipe or terminal may keep a read waiting: a console event must be
-    // able to end the run meanwhile.
-    if (!file_.regular) wait_until_ready(file_.fd, POLLIN);
+    // A pipe or terminal may keep a read waiting: the run waits in ppoll,
+    // where a console event can end it, never in the read itself.
+    if (waits_) wait_until_ready(file_.fd, POLLIN);
     const ssize_t got = read(file_.fd, bytes_ + end_, buffer_size - end_);
     take_console_event();
     if (got > 0) {
@@ -96,13 +98,27 @@ bool LineSource::read_more() {
       return true;
     }
     if (got == 0) {
-      file_ended_ = true;
-      return false;
-    }
-    if (errno != EINTR) {
+      // A pipe that no writer has opened yet reads as ended as well: only
+      // one that is no pipe, or whose wait is over, has really ended.
+      if (waits_ || !reads_may_wait()) {
+        file_ended_ = true;
+        return false;
+      }
+      waits_ = true;
+    } else if (errno == EAGAIN) {
+      waits_ = true;
+    } else if (errno != EINTR) {
       fail_run(ErrorNumber::read_error, input_file_number, file_.path.view(), errno);
     }
   }
+}
+
+// Whether the file is a pipe or a device, which the run waits on before it
+// reads. Asked only when a read finds nothing, so a regular file, the usual
+// input, is never looked at.
+bool LineSource::reads_may_wait() const {
+  struct stat status {};
+  return fstat(file_.fd, &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 bool LineSource::ensure(std::size_t count) {

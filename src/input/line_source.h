@@ -84,6 +84,7 @@ class LineSource {
   bool at_line_end_after_reading();
   bool ensure(std::size_t count);  // at least `count` bytes, or the end
   bool read_more();                // false at the end of the file
+  bool reads_may_wait() const;
   bool pass_rest_of_line();        // up to after its line feed
   void pass_lines(LinesPassed passed);
   bool begin_line();               // false at the end or a control-Z line
@@ -99,6 +100,7 @@ class LineSource {
   bool started_ = false;        // the first line has been made current
   bool file_ended_ = false;     // read() has reported the end of the file
   bool no_more_lines_ = false;  // the end, or a control-Z line, was reached
+  bool waits_ = false;          // a pipe or device: each read waits in ppoll first
 };
 
 #endif  // GRADECHECK_INPUT_LINE_SOURCE_H_

@@ -118,6 +118,19 @@ Opened open_as(const char* path, int file_number, bool one_way) {
   return opened;
 }
 
+// Hands the opened file to the run: clear of the standard streams and
+// registered with the endings; a refused open ends the run.
+void finish_connection(ConnectedFile& file, Opened opened) {
+  if (opened.fd >= 0) {
+    opened.fd = clear_of_standard_streams(opened.fd);
+    opened.error = errno;
+  }
+  if (opened.fd < 0) fail_connection(file.file_number, file.path.view(), opened.error);
+  file.fd = opened.fd;
+  file.read_only = opened.read_only;
+  register_connected_file(file.file_number, file.fd, file.path.view());
+}
+
 }  // namespace
 
 ConnectedFile connect_file(const FilePath& directory, std::string_view name,
@@ -135,8 +148,19 @@ ConnectedFile connect_file(const FilePath& directory, std::string_view name,
   struct stat status {};
   const bool looked = stat(open_name, &status) == 0;
   bool one_way = looked && carries_one_way(status.st_mode);
-  Opened opened{};
-  for (int attempt = 0;; ++attempt) {
+  Opened opened{-1, 0, false};
+  bool settled = false;
+  if (!looked && errno == ENOENT) {
+    // A missing file is created as a new one: what comes of that is a
+    // regular file of this run's own, with no need to look at it again.
+    // One that appeared in between (EEXIST, a dangling link included) is
+    // opened as any other below; any other refusal is the open's.
+    opened.fd = open_retrying_interrupts(open_name, O_RDWR | O_CREAT | O_EXCL);
+    opened.error = errno;
+    file.regular = opened.fd >= 0;
+    settled = opened.fd >= 0 || opened.error != EEXIST;
+  }
+  for (int attempt = 0; !settled; ++attempt) {
     opened = open_as(open_name, file_number, one_way);
     if (opened.fd < 0) break;
     if (looked && attempt == 0 && S_ISREG(status.st_mode)) {
@@ -149,13 +173,22 @@ ConnectedFile connect_file(const FilePath& directory, std::string_view name,
     close(opened.fd);
     one_way = !one_way;
   }
-  if (opened.fd >= 0) {
-    opened.fd = clear_of_standard_streams(opened.fd);
-    opened.error = errno;
-  }
-  if (opened.fd < 0) fail_connection(file_number, file.path.view(), opened.error);
-  file.fd = opened.fd;
-  file.read_only = opened.read_only;
-  register_connected_file(file_number, file.fd, file.path.view());
+  finish_connection(file, opened);
+  return file;
+}
+
+ConnectedFile connect_file_for_reading(const FilePath& directory, std::string_view name,
+                                       int file_number) {
+  ConnectedFile file;
+  file.file_number = file_number;
+  file.path = full_path_of(directory, name);
+  // Read-only suits every kind: a regular file, a pipe that must not be
+  // held open for writing by the run itself, a device. Without O_NONBLOCK
+  // the open of a pipe would wait for a writer where no console event can
+  // end the run; the reader waits in ppoll instead.
+  Opened opened{-1, 0, true};
+  opened.fd = open_retrying_interrupts(file.path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK);
+  opened.error = errno;
+  finish_connection(file, opened);
   return file;
 }

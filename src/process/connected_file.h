@@ -1,7 +1,7 @@
-// Connecting a named file in the working directory the way both the input
-// and the result file are connected: full path, read-write with create, a
-// read-only retry, one direction only for pipes, devices and sockets, and
-// one mapping from errno onto the diagnostics.
+// Connecting a named file in the working directory: full path, read-write
+// with create, a read-only retry, one direction only for pipes, devices and
+// sockets (the result file), or for reading alone (the input file), and one
+// mapping from errno onto the diagnostics.
 #ifndef GRADECHECK_PROCESS_CONNECTED_FILE_H_
 #define GRADECHECK_PROCESS_CONNECTED_FILE_H_
 
@@ -30,6 +30,16 @@ struct ConnectedFile {
 // endings. Ends the run through fail_run when it cannot be opened.
 ConnectedFile connect_file(const FilePath& directory, std::string_view name,
                            int file_number);
+
+// Opens `name` in `directory` for reading alone, creating it empty when
+// missing, as the input file is only ever read. One open suits every kind
+// with no look at the file first; the open does not wait for a pipe's
+// writer, and the file stays non-blocking: a read that would wait fails
+// with EAGAIN, and the reader waits where console events are let in.
+// `regular` stays false (the kind is not looked at) and `read_only` is
+// true. Otherwise as connect_file.
+ConnectedFile connect_file_for_reading(const FilePath& directory, std::string_view name,
+                                       int file_number);
 
 // How a refused open is reported: the diagnostic's number, and whether the
 // system's own text for the error goes above it.

@@ -121,6 +121,10 @@ std::string asterisks(int width) {
   return std::string(static_cast<std::size_t>(width), '*');
 }
 
+void fill_asterisks(char* out, int width) {
+  for (int i = 0; i < width; ++i) out[i] = '*';
+}
+
 // `text` left in a field of `width`, or asterisks when it does not fit.
 std::string word_field(std::string_view text, int width) {
   if (static_cast<std::size_t>(width) < text.size()) return asterisks(width);
@@ -130,29 +134,40 @@ std::string word_field(std::string_view text, int width) {
 }
 
 // The field of `rounded`, the value times 10^decimals rounded to an
-// integer, into the `width` characters at `out`; asterisks when it needs
-// more than that.
+// integer, into the `width` characters at `out`, written from the right in
+// one pass over its digits; asterisks when it needs more than that.
 void field_of_rounded(bool negative, std::uint64_t rounded, int width, int decimals,
                       char* out) {
-  char digits[20];
-  int count = 0;
-  for (std::uint64_t rest = rounded; rest != 0; rest /= 10)
-    digits[count++] = static_cast<char>('0' + rest % 10);
-  const bool shows_minus = negative && count > 0;
-  const int integer_digits = count > decimals ? count - decimals : 0;
-  const long long needed = (shows_minus ? 1 : 0) + integer_digits + 1LL + decimals;
-  if (needed > width) {
-    for (int i = 0; i < width; ++i) out[i] = '*';
+  char* const end = out + width;
+  char* at = end;
+  if (decimals + 1 > width) {
+    fill_asterisks(out, width);
     return;
   }
-  char* at = out + width;
-  for (int position = 0; position < decimals; ++position)
-    *--at = position < count ? digits[position] : '0';
+  std::uint64_t rest = rounded;
+  for (int position = 0; position < decimals; ++position) {
+    *--at = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
   *--at = '.';
-  for (int position = decimals; position < decimals + integer_digits; ++position)
-    *--at = digits[position];
-  if (integer_digits == 0 && needed < width) *--at = '0';
-  if (shows_minus) *--at = '-';
+  const char* const point = at;
+  for (; rest != 0; rest /= 10) {
+    if (at == out) {
+      fill_asterisks(out, width);
+      return;
+    }
+    *--at = static_cast<char>('0' + rest % 10);
+  }
+  // A minus only before a digit that is not zero; a zero before the point
+  // where there is room for it beside the minus.
+  const long minus = negative && rounded != 0 ? 1 : 0;
+  const long room = at - out;
+  if (room < minus) {
+    fill_asterisks(out, width);
+    return;
+  }
+  if (at == point && room > minus) *--at = '0';
+  if (minus != 0) *--at = '-';
   while (at > out) *--at = ' ';
 }
 

@@ -254,6 +254,21 @@ TEST(RunFaults, FailedReadLeavesAnEarlierReportUntouched) {
   EXPECT_EQ(dir.read("result.txt"), hundred_line_report());
 }
 
+// A result.txt that is a link to nothing yet is no file the run may create
+// as new: the report goes where the link points, as any open would put it.
+TEST(RunFaults, DanglingLinkAsResultGetsTheReportAtItsTarget) {
+  ScratchDir dir;
+  dir.write("input.txt", valid_case);
+  ASSERT_TRUE(symlink_result(dir, "report-target.txt"));
+  const RunOutcome outcome = run_gradecheck(dir.path());
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.standard_error, "");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("result.txt")));
+  ASSERT_TRUE(dir.exists("report-target.txt"));
+  EXPECT_EQ(dir.read("report-target.txt").rfind("ENTRY SPEED=   80.0km/h\r\n", 0), 0u);
+  EXPECT_EQ(dir.read("report-target.txt").size(), 222u);
+}
+
 TEST(RunFaults, TracebackNamesMemberFunctionsWithoutTheirParameters) {
   ScratchDir dir;
   const std::string bad_case = "TWO\n80 4 6x\n";  // reached through member functions
