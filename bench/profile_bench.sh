@@ -8,7 +8,7 @@
 # Exit status 0 when the time is within its target, 1 otherwise.
 #
 # Usage: bench/profile_bench.sh              builds the default preset
-#        BUILD_DIR=dir bench/profile_bench.sh  uses dir/src/study/gradestudy
+#        BUILD_DIR=dir bench/profile_bench.sh  uses dir/gradestudy
 #        PVIS=50000 MEGABYTES=100 bench/profile_bench.sh
 set -euo pipefail
 export LC_ALL=C
@@ -25,12 +25,12 @@ die() { log "profile_bench.sh: $*"; exit 1; }
 command -v /usr/bin/time >/dev/null || die "GNU /usr/bin/time is needed"
 
 if [[ -n ${BUILD_DIR:-} ]]; then
-  gradestudy=$(cd "$BUILD_DIR" && pwd)/src/study/gradestudy
+  gradestudy=$(cd "$BUILD_DIR" && pwd)/gradestudy
 else
   log "building the default preset"
   (cd "$source_dir" && cmake --preset default >&2 &&
      cmake --build --preset default --target gradestudy >&2)
-  gradestudy=$source_dir/build/default/src/study/gradestudy
+  gradestudy=$source_dir/build/default/gradestudy
 fi
 [[ -x $gradestudy ]] || die "no gradestudy at $gradestudy"
 

@@ -39,8 +39,8 @@ else
      cmake --build --preset default --target gradestudy gradecheck >&2)
   build=$source_dir/build/default
 fi
-gradestudy=$build/src/study/gradestudy
-gradecheck=$build/src/run/gradecheck
+gradestudy=$build/gradestudy
+gradecheck=$build/gradecheck
 [[ -x $gradestudy && -x $gradecheck ]] || die "no gradestudy or gradecheck in $build"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/gradestudy-bench.XXXXXX")
@@ -63,13 +63,13 @@ corridor() {
       if (distinct) {
         speed = sprintf("%.3f", 60 + rand() * 60)
         grade = sprintf("%.3f", 0.5 + rand() * 8.5)
-        length = sprintf("%.3f", 100 + rand() * 1900)
+        grade_length = sprintf("%.3f", 100 + rand() * 1900)
       } else {
         speed = 60 + 10 * int(rand() * 7)
         grade = sprintf("%.1f", 0.5 + int(rand() * 86) / 10)
-        length = 100 + 10 * int(rand() * 190)
+        grade_length = 100 + 10 * int(rand() * 190)
       }
-      printf "%d,%d+%03d,%s,%s,%s,%s\n", i, int(i / 1000), i % 1000, type, speed, grade, length
+      printf "%d,%d+%03d,%s,%s,%s,%s\n", i, int(i / 1000), i % 1000, type, speed, grade, grade_length
     }
   }' >"$1"
 }
@@ -82,12 +82,16 @@ check_results() {
     die "wrong results in $1: $got"
 }
 
-# best_seconds COMMAND...: the least wall time of $repeats runs on core 0.
+# Everything measured runs on one core, core 0: the script and every
+# process it starts.
+taskset -cp 0 $$ >/dev/null
+
+# best_seconds COMMAND...: the least wall time of $repeats runs.
 best_seconds() {
   local best='' start end seconds
   for ((r = 0; r < repeats; r++)); do
     start=$EPOCHREALTIME
-    taskset -c 0 "$@"
+    "$@"
     end=$EPOCHREALTIME
     seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')
     if [[ -z $best ]] || awk -v s="$seconds" -v b="$best" 'BEGIN { exit !(s < b) }'; then
