@@ -179,10 +179,10 @@ constexpr bool address_sanitizer = false;
 constexpr bool address_sanitizer = false;
 #endif
 
-TEST(InputFile, LineBeyondMemoryIsTooLong) {
+TEST(InputFile, LineOfAGibibyteIsTooLongInLittleMemory) {
   if (address_sanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs no limit";
-  // One line of a gigabyte of NUL bytes, held as a hole in the file, and
-  // far less address space than that.
+  // One line of a gibibyte of NUL bytes, held as a hole in the file, read
+  // to the record limit with far less address space than that.
   ScratchDir dir;
   dir.write("input.txt", "");
   constexpr off_t line_length = off_t{1} << 30;
