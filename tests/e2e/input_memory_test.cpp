@@ -14,20 +14,9 @@
 #include <thread>
 
 #include "gradecheck_run.h"
+#include "sanitizer_build.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool address_sanitizer = true;
-#else
-constexpr bool address_sanitizer = false;
-#endif
-#else
-constexpr bool address_sanitizer = false;
-#endif
 
 constexpr long max_resident_kib = 8 * 1024;
 

@@ -15,6 +15,7 @@
 
 #include "expected_endings.h"
 #include "gradecheck_run.h"
+#include "sanitizer_build.h"
 
 namespace {
 
@@ -166,18 +167,6 @@ TEST(InputFile, RefusedReadShowsSystemError) {
   expect_traceback_ending(outcome, {system_error_line(EIO), severe_line(39, 5, input_path(dir))});
   EXPECT_EQ(dir.read("result.txt"), earlier_report);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool address_sanitizer = true;
-#else
-constexpr bool address_sanitizer = false;
-#endif
-#else
-constexpr bool address_sanitizer = false;
-#endif
 
 TEST(InputFile, LineOfAGibibyteIsTooLongInLittleMemory) {
   if (address_sanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs no limit";
