@@ -95,19 +95,19 @@ struct Opened {
   bool read_only;
 };
 
-// One open of `path` in the way its kind asks for: a one-way file for the
-// direction of `file_number` only, without waiting for the other end, and
-// anything else (a missing file included) read-write with create.
-Opened open_as(const char* path, int file_number, bool one_way) {
+// One open of `path` in the way its kind asks for: a one-way file for
+// writing only, without waiting for a reader, and anything else (a missing
+// file included) read-write with create.
+Opened open_as(const char* path, bool one_way) {
   Opened opened{-1, 0, false};
   int flags = O_RDWR | O_CREAT;
   if (one_way) {
     // Without a reader, a pipe refuses a writer at once (ENXIO).
-    flags = (file_number == input_file_number ? O_RDONLY : O_WRONLY) | O_NONBLOCK;
+    flags = O_WRONLY | O_NONBLOCK;
   }
   opened.fd = open_retrying_interrupts(path, flags);
   opened.error = errno;
-  if (opened.fd < 0 && open_retries_read_only(opened.error) && (flags & O_ACCMODE) != O_RDONLY) {
+  if (opened.fd < 0 && open_retries_read_only(opened.error)) {
     // The refusal that counts is the first one: a file that could not be
     // created for lack of access is missing to the retry, yet was denied.
     opened.fd = open_retrying_interrupts(path, O_RDONLY | (flags & O_NONBLOCK));
@@ -161,7 +161,7 @@ ConnectedFile connect_file(const FilePath& directory, std::string_view name,
     settled = opened.fd >= 0 || opened.error != EEXIST;
   }
   for (int attempt = 0; !settled; ++attempt) {
-    opened = open_as(open_name, file_number, one_way);
+    opened = open_as(open_name, one_way);
     if (opened.fd < 0) break;
     if (looked && attempt == 0 && S_ISREG(status.st_mode)) {
       file.regular = true;

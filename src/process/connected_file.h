@@ -19,12 +19,11 @@ struct ConnectedFile {
   bool regular = false;    // a regular file, which can be cut to a length
 };
 
-// Opens `name` in `directory` (working_directory() of the run) for reading
-// and writing, creating it empty when missing, and
+// Opens `name` in `directory` (working_directory() of the run), a file the
+// run writes, for reading and writing, creating it empty when missing, and
 // once more for reading only when access is refused. A FIFO, character
-// device or socket is opened for the direction of `file_number` alone (the
-// input file 5 is read, the result file 6 written) and without waiting for
-// a partner: a FIFO without a reader refuses the result file (ENXIO).
+// device or socket is opened for writing alone and without waiting for a
+// reader: a FIFO without one refuses the open (ENXIO).
 // The file never takes descriptor 0, 1 or 2: a standard stream the caller
 // left closed is opened on /dev/null instead. Registers the file with the
 // endings. Ends the run through fail_run when it cannot be opened.
