@@ -133,7 +133,14 @@ BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFil
   CsvRecord record;
   BatchCounts counts;
   try {
-    if (!reader.next(record)) throw StudyError(input_name + ": no header");
+    if (!reader.next(record)) {
+      // Still a table: a script reading the output finds the columns it
+      // expects and no row.
+      out.buffer() += batch_result_columns;
+      out.buffer() += '\n';
+      counts.no_header = true;
+      return counts;
+    }
     const Columns columns = find_columns(record, input_name);
     auto memo = std::make_unique<NumberMemo>();
     std::string& buffer = out.buffer();

@@ -14,6 +14,7 @@
 struct BatchCounts {
   std::uint64_t rows = 0;
   std::uint64_t bad_rows = 0;
+  bool no_header = false;  // the input was empty: the output is the header alone
 };
 
 // The columns the batch adds after the input's own.
@@ -21,9 +22,11 @@ inline constexpr std::string_view batch_result_columns =
     "kind,crawl_speed,critical_length,outcome,message";
 
 // Reads the cases from `in` and writes the results to `out` (without
-// committing it). `input_name` names the input in messages. Throws
-// StudyError (exit 2) for an input without a header ("no header"), a header
-// without one of the four columns or with one twice, a malformed record
+// committing it). `input_name` names the input in messages. An empty input
+// gives an output of the result columns' header alone and `no_header`, which
+// the caller reports as a failure once the output is written. Throws
+// StudyError (exit 2) for a header without one of the four columns or with
+// one twice, a malformed record
 // (naming its line) and a failed read or write; a bad row is counted and
 // written as bad_row, never thrown.
 BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFile& out);

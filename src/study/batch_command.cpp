@@ -1,6 +1,7 @@
 // The batch subcommand: opens the input (a file or standard input) and the
 // output, runs the batch, commits the output even when rows were bad (they
-// are in it, marked), and says how many were.
+// are in it, marked) or there was no header (the output is then the header
+// of the result columns alone), and says which.
 #include "study/batch_command.h"
 
 #include <sys/stat.h>
@@ -39,6 +40,7 @@ void run_batch_command(const BatchOptions& options) {
   OutputFile out = OutputFile::for_option(options.output);
   const BatchCounts counts = run_batch(*in, input_name, out);
   out.commit();
+  if (counts.no_header) throw StudyError(input_name + ": no header");
   if (counts.bad_rows > 0)
     throw StudyError(input_name + ": " + std::to_string(counts.bad_rows) + " of " +
                          std::to_string(counts.rows) + " rows are bad (outcome bad_row)",

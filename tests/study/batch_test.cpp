@@ -169,7 +169,6 @@ TEST(Batch, AByteOrderMarkIsNoPartOfTheFirstName) {
 }
 
 TEST(Batch, FaultsThatStopIt) {
-  EXPECT_EQ(batch_error(""), "cases.csv: no header");
   EXPECT_EQ(batch_error("type,entry_speed,grade\nTWO,80,4\n"),
             "cases.csv: the header has no column grade_length");
   EXPECT_EQ(batch_error("Type,entry_speed,grade,grade_length\n"),
@@ -178,6 +177,14 @@ TEST(Batch, FaultsThatStopIt) {
             "cases.csv: the header names the column grade twice");
   EXPECT_EQ(batch_error("type,entry_speed,grade,grade_length\nTWO,80,4,600\n\"TWO,80,4,600\n"),
             "cases.csv: line 3: quoted field not closed before the end of the input");
+}
+
+TEST(Batch, AnEmptyInputGivesTheResultHeaderAloneAndSaysSo) {
+  const BatchRun run = batch("");
+  EXPECT_TRUE(run.counts.no_header);
+  EXPECT_EQ(run.counts.rows, 0u);
+  EXPECT_EQ(run.output, std::string(batch_result_columns) + "\n");
+  EXPECT_FALSE(batch("type,entry_speed,grade,grade_length\n").counts.no_header);
 }
 
 }  // namespace

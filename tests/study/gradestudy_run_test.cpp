@@ -128,12 +128,16 @@ TEST(Batch, BadRowsAreCountedAndTheExitStatusIsOne) {
   EXPECT_EQ(std::count(run.standard_output.begin(), run.standard_output.end(), '\n'), 5);
 }
 
-TEST(Batch, AnEmptyInputHasNoHeader) {
+TEST(Batch, AnEmptyInputHasNoHeaderAndGivesTheResultHeaderAlone) {
+  const std::string header_alone = "kind,crawl_speed,critical_length,outcome,message\n";
   const RunOutcome run = run_gradestudy({"batch", study_fixture("empty.csv")});
   EXPECT_EQ(run.exit_status, 2);
-  EXPECT_EQ(run.standard_output, "");
+  EXPECT_EQ(run.standard_output, header_alone);
   EXPECT_EQ(run.standard_error, "gradestudy: " + study_fixture("empty.csv") + ": no header\n");
-  EXPECT_EQ(run_gradestudy({"batch"}).standard_error, "gradestudy: standard input: no header\n");
+  const RunOutcome from_stdin = run_gradestudy({"batch"});
+  EXPECT_EQ(from_stdin.exit_status, 2);
+  EXPECT_EQ(from_stdin.standard_output, header_alone);
+  EXPECT_EQ(from_stdin.standard_error, "gradestudy: standard input: no header\n");
 }
 
 TEST(Batch, ABrokenQuoteNamesItsLineAndAnOutputFileKeepsItsOldContent) {
