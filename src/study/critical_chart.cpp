@@ -61,11 +61,14 @@ std::vector<float> grade_range(std::string_view text) {
     throw StudyError("--grades: more than " + std::to_string(max_grades) + " grades");
   const int digits = std::max(fraction_digits(from_text), fraction_digits(step_text));
   std::vector<float> grades;
+  // Room for a sign, the 39 digits before the point of a value within
+  // single precision, the point and as many decimals as the text gave.
+  std::string decimal(48 + std::size_t(digits), '\0');
   for (std::size_t i = 0; i < std::size_t(count); ++i) {
-    char decimal[64];
-    const auto written = std::to_chars(decimal, decimal + sizeof decimal,
+    const auto written = std::to_chars(decimal.data(), decimal.data() + decimal.size(),
                                        from + double(i) * step, std::chars_format::fixed, digits);
-    grades.push_back(parse_number_text(std::string_view(decimal, written.ptr - decimal)).value);
+    grades.push_back(
+        parse_number_text(std::string_view(decimal.data(), written.ptr - decimal.data())).value);
   }
   return grades;
 }
