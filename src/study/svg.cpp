@@ -407,10 +407,4 @@ void Chart::legend(const std::vector<LegendEntry>& entries, bool at_left) {
   }
 }
 
-void Chart::note(const std::vector<std::string>& lines) {
-  const Font font{16, Anchor::start, false, "#000000", 0};
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    document_.text({left_ + 14, top_ + 28 + 22 * double(i)}, lines[i], font);
-}
-
 }  // namespace svg

@@ -150,8 +150,6 @@ class Chart {
   // A boxed legend in the plot area's top right corner (top left with
   // at_left), one row per entry.
   void legend(const std::vector<LegendEntry>& entries, bool at_left = false);
-  // A note in the plot area, one line of text per entry, from its top left.
-  void note(const std::vector<std::string>& lines);
 
   Point pixel(Point data) const;
   bool contains(Point data) const;
