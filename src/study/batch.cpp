@@ -91,12 +91,6 @@ RowCase read_row(const CsvRecord& row, const Columns& columns, NumberMemo& memo)
   return result;
 }
 
-void append_float(std::string& out, const std::optional<float>& value) {
-  if (!value) return;
-  char text[shortest_float_chars];
-  out.append(text, append_shortest(text, *value));
-}
-
 // The input's fields, as many as the header has (missing ones empty).
 void append_input_fields(std::string& out, const CsvRecord& row, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
@@ -116,9 +110,9 @@ void append_result(std::string& out, const RowCase& row) {
       check_case(row.kind, row.numbers[0], row.numbers[1], row.numbers[2]);
   out += kind_name(row.kind);
   out += ',';
-  append_float(out, result.crawl_speed);
+  append_shortest(out, result.crawl_speed);
   out += ',';
-  append_float(out, result.critical_length);
+  append_shortest(out, result.critical_length);
   out += ',';
   out += outcome_name(result.outcome);
   out += ',';

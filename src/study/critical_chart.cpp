@@ -10,6 +10,7 @@
 #include "model/case_check.h"
 #include "study/case_fields.h"
 #include "study/chart_page.h"
+#include "study/decimal_text.h"
 #include "study/number_text.h"
 #include "study/study_error.h"
 #include "study/svg.h"
@@ -26,14 +27,14 @@ int fraction_digits(std::string_view text) {
   return period == std::string_view::npos ? 0 : int(text.size() - period - 1);
 }
 
+// In double, for the arithmetic of the range; within single precision, as
+// every grade must be.
 double range_number(std::string_view text, std::string_view whole) {
-  double value = 0;
-  const NumberText checked = parse_number_text(text);
-  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (checked.status != NumberTextStatus::ok || parsed.ec != std::errc())
+  const std::optional<double> value = parse_decimal(text);
+  if (parse_number_text(text).status != NumberTextStatus::ok || !value)
     throw StudyError("--grades \"" + std::string(whole) +
                      "\": FROM:TO:STEP must be three plain numbers");
-  return value;
+  return *value;
 }
 
 std::string shortest_of(double value) { return shortest_text(float(value)); }
@@ -60,11 +61,14 @@ std::vector<float> grade_range(std::string_view text) {
     throw StudyError("--grades: more than " + std::to_string(max_grades) + " grades");
   const int digits = std::max(fraction_digits(from_text), fraction_digits(step_text));
   std::vector<float> grades;
+  // Room for a sign, the 39 digits before the point of a value within
+  // single precision, the point and as many decimals as the text gave.
+  std::string decimal(48 + std::size_t(digits), '\0');
   for (std::size_t i = 0; i < std::size_t(count); ++i) {
-    char decimal[64];
-    const auto written = std::to_chars(decimal, decimal + sizeof decimal,
+    const auto written = std::to_chars(decimal.data(), decimal.data() + decimal.size(),
                                        from + double(i) * step, std::chars_format::fixed, digits);
-    grades.push_back(parse_number_text(std::string_view(decimal, written.ptr - decimal)).value);
+    grades.push_back(
+        parse_number_text(std::string_view(decimal.data(), written.ptr - decimal.data())).value);
   }
   return grades;
 }

@@ -37,6 +37,7 @@ FileBytes FileBytes::read(const std::string& path) {
   if (S_ISDIR(status.st_mode)) throw StudyError(with_system_error("cannot read " + path, EISDIR));
 
   FileBytes file;
+  file.regular_ = S_ISREG(status.st_mode);
   std::size_t capacity = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 1 << 16;
   file.data_.reset(new char[capacity]);
   for (;;) {

@@ -17,10 +17,14 @@ class FileBytes {
 
   std::span<char> writable() { return {data_.get(), size_}; }
   std::string_view view() const { return {data_.get(), size_}; }
+  // Whether the path names a regular file, which reads the same again; a
+  // pipe or a device may give nothing or other bytes, or block, a second time.
+  bool is_regular() const { return regular_; }
 
  private:
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
+  bool regular_ = false;
 };
 
 #endif  // GRADECHECK_STUDY_FILE_BYTES_H_

@@ -153,7 +153,6 @@ class ProfileWalk {
         std::string profile_name = prof_align.attribute("name").value();
         if (profile_name.empty()) profile_name = profile.attribute("name").value();
         if (choice_.profile && *choice_.profile != profile_name) continue;
-        profile_found_ = true;
         // Stations jump at an equation; a grade across the jump would be
         // made of two stationings. Not read at all, rather than misread.
         if (equation)
@@ -192,7 +191,6 @@ class ProfileWalk {
   LandXmlProfiles& out_;
   bool any_prof_align_ = false;
   bool alignment_found_ = false;
-  bool profile_found_ = false;
 };
 
 // Character data in the element that holds it, not in a node of its own:

@@ -55,3 +55,9 @@ std::string shortest_text(float value) {
   char text[shortest_float_chars];
   return std::string(text, append_shortest(text, value));
 }
+
+void append_shortest(std::string& out, std::optional<float> value) {
+  if (!value) return;
+  char text[shortest_float_chars];
+  out.append(text, append_shortest(text, *value));
+}

@@ -6,6 +6,7 @@
 #define GRADECHECK_STUDY_NUMBER_TEXT_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,9 @@ char* append_shortest(char* out, float value);
 
 // The same as a string.
 std::string shortest_text(float value);
+
+// Appends the same to `out`; nothing for no value (an empty CSV field, for a
+// value the model did not reach).
+void append_shortest(std::string& out, std::optional<float> value);
 
 #endif  // GRADECHECK_STUDY_NUMBER_TEXT_H_

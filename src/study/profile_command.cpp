@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "study/case_fields.h"
@@ -37,12 +38,15 @@ std::vector<Direction> directions_for(const std::string& word) {
   return {Direction::forward, Direction::reverse};
 }
 
-// The place is counted in the file as it is on disk: the parse has written
-// into the bytes in memory.
-[[noreturn]] void refuse(const std::string& path, const InputProblem& problem) {
+// The place is counted in the file as it was read: the parse has written
+// into the bytes in memory, so a regular file is read again, and what
+// cannot be read again was kept as read (`kept`).
+[[noreturn]] void refuse(const std::string& path, const InputProblem& problem,
+                         const std::optional<std::string>& kept) {
   std::string where = path + ":";
   if (problem.offset) {
-    const TextPlace place = place_of(FileBytes::read(path).view(), *problem.offset);
+    const TextPlace place = kept ? place_of(*kept, *problem.offset)
+                                 : place_of(FileBytes::read(path).view(), *problem.offset);
     where += std::to_string(place.line) + ":" + std::to_string(place.column) + ":";
   }
   throw StudyError(where + " " + problem.message);
@@ -56,11 +60,13 @@ void run_profile_command(const ProfileOptions& options) {
   if (!entry_speed) throw StudyError("profile: " + message);
 
   FileBytes bytes = FileBytes::read(options.input);
+  std::optional<std::string> kept;
+  if (!bytes.is_regular()) kept.emplace(bytes.view());
   ProfileChoice choice;
   if (options.alignment_given) choice.alignment = options.alignment;
   if (options.profile_given) choice.profile = options.profile;
   const ProfileInput input = read_profile_input(bytes.writable(), choice);
-  if (input.problem) refuse(options.input, *input.problem);
+  if (input.problem) refuse(options.input, *input.problem, kept);
   if (input.unit != LengthUnit::metre)
     std::cerr << "gradestudy: " << options.input << ": stations and elevations in "
               << unit_name(input.unit) << ", converted to metres\n";

@@ -6,16 +6,6 @@
 #include "study/number_text.h"
 #include "study/svg.h"
 
-namespace {
-
-void append_float(std::string& out, const std::optional<float>& value) {
-  if (!value) return;
-  char text[shortest_float_chars];
-  out.append(text, append_shortest(text, *value));
-}
-
-}  // namespace
-
 std::vector<ProfileRun> study_profiles(const std::vector<Profile>& profiles,
                                        const std::vector<Direction>& directions,
                                        HighwayKind kind, float entry_speed) {
@@ -45,13 +35,13 @@ void append_profile_table(std::string& out, const std::vector<ProfileRun>& runs)
       out += ',';
       out += decimal_text(checked.tangent.to_station);
       out += ',';
-      append_float(out, checked.tangent.grade);
+      append_shortest(out, checked.tangent.grade);
       out += ',';
-      append_float(out, checked.tangent.length);
+      append_shortest(out, checked.tangent.length);
       out += ',';
-      append_float(out, checked.result.crawl_speed);
+      append_shortest(out, checked.result.crawl_speed);
       out += ',';
-      append_float(out, checked.result.critical_length);
+      append_shortest(out, checked.result.critical_length);
       out += ',';
       out += outcome_name(checked.result.outcome);
       out += '\n';

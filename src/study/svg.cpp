@@ -184,14 +184,23 @@ int decimals_for(int exponent) { return exponent < 0 ? -exponent : 0; }
 }  // namespace
 
 Ticks linear_ticks(double low, double high, int max_count) {
+  if (!std::isfinite(high - low)) {
+    low = 0;
+    high = 1;
+  }
   if (!(high > low)) {
     low = std::floor(low) - 1;
     high = low + 2;
+    // Far from zero a unit is below the spacing of the doubles there.
+    if (!(high > low)) high = low + std::fabs(low) * 1e-6;
   }
   max_count = std::max(max_count, 1);
   // Start a power of ten below the estimate and take the first step that
-  // gives few enough intervals, so rounding in log10 cannot matter.
-  int exponent = static_cast<int>(std::floor(std::log10((high - low) / max_count))) - 1;
+  // gives few enough intervals, so rounding in log10 cannot matter. Below
+  // 10^-300 a step would be subnormal or zero; the coarsest step then
+  // still holds the data.
+  int exponent = std::max(
+      static_cast<int>(std::floor(std::log10((high - low) / max_count))) - 1, -300);
   for (;; ++exponent) {
     for (const int m : {1, 2, 5}) {
       // The tick i is i * m * 10^exponent, formed with one rounding.
@@ -396,12 +405,6 @@ void Chart::legend(const std::vector<LegendEntry>& entries, bool at_left) {
     document_.text({x + pad + swatch + 8, cy + 5}, entries[i].label,
                    Font{size, Anchor::start, false, "#000000", 0});
   }
-}
-
-void Chart::note(const std::vector<std::string>& lines) {
-  const Font font{16, Anchor::start, false, "#000000", 0};
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    document_.text({left_ + 14, top_ + 28 + 22 * double(i)}, lines[i], font);
 }
 
 }  // namespace svg

@@ -103,7 +103,10 @@ struct Ticks {
 
 // Ticks a step apart, the step 1, 2 or 5 times a power of ten chosen so that
 // there are at most `max_count` intervals, the range widened to whole steps.
-// An empty or reversed range is widened to one unit around `low`.
+// An empty or reversed range is widened to one unit around `low` (where
+// the doubles cannot tell a unit apart, to a millionth of `low`); a range
+// that is not finite becomes 0 to 1. A range narrower than 10^-300 gets
+// steps of 10^-300.
 Ticks linear_ticks(double low, double high, int max_count = 8);
 
 // For a logarithmic axis: the values 1, 2 and 5 times each power of ten, the
@@ -147,8 +150,6 @@ class Chart {
   // A boxed legend in the plot area's top right corner (top left with
   // at_left), one row per entry.
   void legend(const std::vector<LegendEntry>& entries, bool at_left = false);
-  // A note in the plot area, one line of text per entry, from its top left.
-  void note(const std::vector<std::string>& lines);
 
   Point pixel(Point data) const;
   bool contains(Point data) const;

@@ -29,6 +29,11 @@ TEST(GradeRange, GivesTheGradesTheirDecimalsGive) {
   EXPECT_EQ(grade_range("0:1:0.3"), (std::vector<float>{0, number("0.3"), number("0.6"),
                                                         number("0.9")}));
   EXPECT_EQ(grade_range("2:2:1"), std::vector<float>{2});
+  // A sign is plain notation, as in a CSV cell or --entry-speed.
+  EXPECT_EQ(grade_range("+1:+2:+0.5"), (std::vector<float>{1, 1.5, 2}));
+  // Each grade is written with as many decimals as FROM has, however many.
+  EXPECT_EQ(grade_range("0." + std::string(70, '0') + "1:3:1"), (std::vector<float>{0, 1, 2, 3}));
+  EXPECT_EQ(grade_range("1:3:1." + std::string(70, '0') + "1"), (std::vector<float>{1, 2, 3}));
 }
 
 TEST(GradeRange, RefusesWhatIsNoRange) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "gradecheck_run.h"
 #include "profile_fixtures.h"
@@ -274,6 +275,28 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
     if (name != "absent.xml") expected.insert(expected.begin(), name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder_entries(folder.path()), expected) << c.what;
+  }
+}
+
+// A pipe cannot be read a second time to count the place in: the place is
+// counted in the bytes as they came, for XML (which the parse writes into)
+// as for CSV.
+TEST(ProfileRun, NamesThePlaceInAFileReadFromAPipe) {
+  const ScratchDir folder;
+  folder.write("broken.xml", profile_fixture_bytes("broken.xml"));
+  folder.write("bad.csv", "station,elevation\n0,1\n50,two\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"broken.xml", "/dev/stdin:11:24: malformed XML: start-end tags mismatch"},
+      {"bad.csv", "/dev/stdin:3:1: PVI 2 of the profile: elevation \"two\" is not a number"},
+  };
+  for (const auto& [file, error] : cases) {
+    const RunOutcome run = run_program(
+        "/bin/sh",
+        {"-c", "cat " + std::string(file) + " | \"$0\" profile /dev/stdin --type TWO --entry-speed 80",
+         gradestudy_binary()},
+        "", folder.path());
+    EXPECT_EQ(run.exit_status, 2) << file;
+    EXPECT_EQ(run.standard_error, "gradestudy: " + std::string(error) + "\n") << file;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,6 +56,27 @@ INSTANTIATE_TEST_SUITE_P(
                     TickCase{-3, 2, 5, {-3, -2, -1, 0, 1, 2}, 0},
                     // An empty range still gets an axis.
                     TickCase{5, 5, 8, {4, 4.5, 5, 5.5, 6}, 1}));
+
+// Ranges at the ends of the doubles, as a profile flat at a huge elevation
+// or with stations a few hundred powers of ten apart gives them: an axis of
+// a few ticks that holds the data, found without overflow or a hang.
+TEST(LinearTicks, HoldRangesWhereAUnitOrAStepIsLostInRounding) {
+  const std::pair<double, double> ranges[] = {
+      {1e20, 1e20}, {-1e300, -1e300}, {0, 1e-320}, {1e-310, 3e-310}};
+  for (const auto& [low, high] : ranges) {
+    SCOPED_TRACE(testing::Message() << low << " to " << high);
+    const svg::Ticks ticks = svg::linear_ticks(low, high, 10);
+    ASSERT_GE(ticks.values.size(), 2u);
+    ASSERT_LE(ticks.values.size(), 11u);
+    for (std::size_t i = 1; i < ticks.values.size(); ++i)
+      EXPECT_LT(ticks.values[i - 1], ticks.values[i]);
+    EXPECT_LE(ticks.low, low);
+    EXPECT_GE(ticks.high, high);
+  }
+  const svg::Ticks endless = svg::linear_ticks(0, std::numeric_limits<double>::infinity());
+  EXPECT_EQ(endless.low, 0);
+  EXPECT_EQ(endless.high, 1);
+}
 
 TEST(LogTicks, AreOneTwoFiveTimesPowersOfTen) {
   const svg::Ticks ticks = svg::log_ticks(36, 2500);
