@@ -1,8 +1,9 @@
-// A station or an elevation as text: read as design software writes it, a
-// plain decimal such as "1235", "-4.5", "64.980" or "1.2e3", into double;
-// written back as the shortest decimal that reads back to the same double.
-// The model never receives these values, only grades and lengths formed
-// from them, so they are not rounded to float.
+// A number of the study's own as text (a profile's station or elevation, a
+// bound of the charted grades): read as design software writes it, a plain
+// decimal such as "1235", "-4.5", "64.980" or "1.2e3", into double; written
+// back as the shortest decimal that reads back to the same double. The
+// model never receives these values as they are, only grades and lengths
+// formed from them, so they are not rounded to float.
 #ifndef GRADECHECK_STUDY_DECIMAL_TEXT_H_
 #define GRADECHECK_STUDY_DECIMAL_TEXT_H_
 
