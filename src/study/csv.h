@@ -17,8 +17,9 @@
 
 // A malformed record: `line()` is the line on which the fault lies (1 for
 // the first line of the input): where a quote that is never closed was
-// opened, where a record too long begins, else the line of the stray byte. The message already names it:
-// "line 7: quoted field not closed before the end of the input".
+// opened, where a record too long begins, else the line of the stray byte.
+// The message already names it: "line 7: quoted field not closed before
+// the end of the input".
 class CsvError : public StudyError {
  public:
   CsvError(std::size_t line, const std::string& what);
