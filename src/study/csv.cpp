@@ -133,6 +133,10 @@ bool CsvReader::next(CsvRecord& record) {
       }
     }
     bounds_.push_back(record_.size());
+    // A comma counts towards the limit when it is read, so a record ends
+    // over the limit whether a line end or the end of the input follows.
+    if (end == End::comma && record_.size() + bounds_.size() > max_record_bytes_)
+      fail(record_line_, "record longer than " + std::to_string(max_record_bytes_) + " bytes");
   } while (end == End::comma);
   if (end == End::line_end) ++line_;
 

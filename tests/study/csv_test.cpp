@@ -110,6 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"LongRecordOverManyLines", "a\n\"" + std::string(30, '\n') + std::string(70, 'x'),
                   2, "record longer than 64 bytes"},
         FaultCase{"ManyEmptyFieldsOverTheLimit", std::string(80, ','), 1,
+                  "record longer than 64 bytes"},
+        // 63 bytes and two commas: over the limit with or without a line end.
+        FaultCase{"LastCommaOverTheLimitAtTheEnd", "a," + std::string(62, 'x') + ",", 1,
+                  "record longer than 64 bytes"},
+        FaultCase{"LastCommaOverTheLimitBeforeALineEnd", "a," + std::string(62, 'x') + ",\n", 1,
                   "record longer than 64 bytes"}),
     [](const testing::TestParamInfo<FaultCase>& row) { return row.param.name; });
 
