@@ -280,17 +280,27 @@ after=$((empty_lines - before - between))
 } >"$big/input.txt"
 [[ $(stat -c %s "$big/input.txt") -eq $big_file_bytes ]] || die "the large input came out wrong"
 
-big_name="$((big_file_bytes >> 20)) MiB input"
-if check_report "$big_name: report" "$big"; then
-  log "$big_name: gradecheck against wc -l, best of $big_runs"
-  # The warm-up runs leave the file in the page cache for both.
-  times=$(wall_times "$big" "$big_runs" "$big_warmup" "$quoted_gradecheck" "wc -l input.txt" |
+# row_against_wc FIGURE DIR MAX UNIT: a row of gradecheck's least wall time
+# on the case in DIR against that of wc -l on the same warm file (the
+# warm-up runs leave it in the page cache for both), shown in UNIT (s or ms)
+row_against_wc() {
+  local times own_least wc_least over
+  times=$(wall_times "$2" "$big_runs" "$big_warmup" "$quoted_gradecheck" "wc -l input.txt" |
     tr '\n' ' ')
   read -r _ own_least _ wc_least <<<"$times"
   over=$(ratio "$own_least" "$wc_least")
-  times=$(awk -v a="$own_least" -v b="$wc_least" 'BEGIN { printf "%.3f/%.3f s", a, b }')
-  row "$big_name: wall time against wc -l" "$over x ($times)" "<= $max_time_over_wc x" \
-    "$(holds "$over" "<=" "$max_time_over_wc")"
+  if [[ $4 == ms ]]; then
+    times=$(awk -v a="$own_least" -v b="$wc_least" 'BEGIN { printf "%.1f/%.1f ms", a * 1e3, b * 1e3 }')
+  else
+    times=$(awk -v a="$own_least" -v b="$wc_least" 'BEGIN { printf "%.3f/%.3f s", a, b }')
+  fi
+  row "$1" "$over x ($times)" "<= $3 x" "$(holds "$over" "<=" "$3")"
+}
+
+big_name="$((big_file_bytes >> 20)) MiB input"
+if check_report "$big_name: report" "$big"; then
+  log "$big_name: gradecheck against wc -l, best of $big_runs"
+  row_against_wc "$big_name: wall time against wc -l" "$big" "$max_time_over_wc" s
   rss=$(peak_rss_kib "$big")
   row "$big_name: peak resident memory" "$rss KiB" "< $max_streaming_rss_kib KiB" \
     "$(holds "$rss" "<" "$max_streaming_rss_kib")"
@@ -324,14 +334,8 @@ shape() {
     fi
   done >"$dir/input.txt"
   if check_report "64 MiB: $name: report" "$dir"; then
-    local times own_least wc_least over rss
-    times=$(wall_times "$dir" "$big_runs" "$big_warmup" "$quoted_gradecheck" "wc -l input.txt" |
-      tr '\n' ' ')
-    read -r _ own_least _ wc_least <<<"$times"
-    over=$(ratio "$own_least" "$wc_least")
-    times=$(awk -v a="$own_least" -v b="$wc_least" 'BEGIN { printf "%.1f/%.1f ms", a * 1e3, b * 1e3 }')
-    row "  wall time against wc -l" "$over x ($times)" "<= $max_shape_time_over_wc x" \
-      "$(holds "$over" "<=" "$max_shape_time_over_wc")"
+    local rss
+    row_against_wc "  wall time against wc -l" "$dir" "$max_shape_time_over_wc" ms
     rss=$(peak_rss_kib "$dir")
     row "  peak resident memory" "$rss KiB" "<= $max_rss_kib KiB" \
       "$(holds "$rss" "<=" "$max_rss_kib")"
