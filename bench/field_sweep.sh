@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Holds a report number field written around std::to_chars
-# (to_chars_field.cpp) to the report's own format_fixed on every float: all
+# Holds the report's format_fixed (its 64-bit short path and std::to_chars)
+# to an exact decimal expansion (exact_expansion_field.cpp) on every float: all
 # 2^32 bit patterns in each field the report lines use (7/1, 7/2, 6/2,
 # 8/1) and in the 60-wide fields gradestudy trims into its figures, shared
 # out over THREADS threads (8 by default). Prints the patterns compared and
@@ -18,7 +18,7 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/field-sweep.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
 g++ -std=c++20 -O2 -ffp-contract=off -pthread -I"$source_dir/src" -o "$scratch/field_sweep" \
-  "$bench_dir/field_sweep.cpp" "$bench_dir/to_chars_field.cpp" \
+  "$bench_dir/field_sweep.cpp" "$bench_dir/exact_expansion_field.cpp" \
   "$source_dir/src/report/format_fixed.cpp"
 
 echo "$(g++ --version | head -n 1); $(nproc) cores," \
