@@ -5,7 +5,8 @@
 # 8/1) and in the 60-wide fields gradestudy trims into its figures, shared
 # out over THREADS threads (8 by default). Prints the patterns compared and
 # the fields that differ, per field, and the wall time; exit status 1 on
-# any difference. About three minutes on 8 cores of the development machine.
+# any difference. About five minutes on 8 free cores of the development
+# machine.
 #
 # Usage: bench/field_sweep.sh
 #        THREADS=4 bench/field_sweep.sh
