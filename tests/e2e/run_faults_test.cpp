@@ -186,6 +186,58 @@ TEST(RunFaults, RefusedConnectionsEndWithTheirDiagnostic) {
   }
 }
 
+struct SameFileCase {
+  const char* name;
+  Setup setup;
+  const char* kept;  // the name whose content must come through the run
+};
+
+// Linked to each other, the two names are one file: the report would
+// overwrite the very input it is made from. Refused as a busy file, before
+// anything is read or written.
+TEST(RunFaults, InputAndResultThatAreOneFileAreRefused) {
+  const SameFileCase cases[] = {
+      {"result.txt a hard link to input.txt",
+       [](const ScratchDir& dir) {
+         return link(dir.file("input.txt").c_str(), dir.file("result.txt").c_str()) == 0;
+       },
+       "input.txt"},
+      {"result.txt a symbolic link to input.txt",
+       [](const ScratchDir& dir) { return symlink_result(dir, "input.txt"); }, "input.txt"},
+      {"input.txt a symbolic link to result.txt",
+       [](const ScratchDir& dir) {
+         std::filesystem::rename(dir.file("input.txt"), dir.file("result.txt"));
+         return symlink("result.txt", dir.file("input.txt").c_str()) == 0;
+       },
+       "result.txt"},
+      {"result.txt a link to input.txt through a linked folder",
+       [](const ScratchDir& dir) {
+         return symlink(".", dir.file("here").c_str()) == 0 &&
+                symlink_result(dir, "here/input.txt");
+       },
+       "input.txt"},
+  };
+  for (const SameFileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("input.txt", valid_case);
+    ASSERT_TRUE(c.setup(dir)) << std::strerror(errno);
+    const RunOutcome outcome = run_gradecheck(dir.path());
+    expect_severe(outcome, {30, 6, dir.file("result.txt"), std::strerror(EBUSY)});
+    EXPECT_EQ(dir.read(c.kept), valid_case);
+  }
+}
+
+// A dangling input.txt that names result.txt is created as result.txt,
+// empty: the same file again, refused before the empty input is read.
+TEST(RunFaults, InputCreatedThroughALinkToResultIsRefused) {
+  ScratchDir dir;
+  ASSERT_EQ(symlink("result.txt", dir.file("input.txt").c_str()), 0);
+  const RunOutcome outcome = run_gradecheck(dir.path());
+  expect_severe(outcome, {30, 6, dir.file("result.txt"), std::strerror(EBUSY)});
+  EXPECT_EQ(dir.read("result.txt"), "");
+}
+
 TEST(RunFaults, RunningProgramAsResultIsAnOpenFailureWithTheSystemsText) {
   ScratchDir dir;
   dir.write("input.txt", valid_case);
