@@ -108,12 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A refused read: the earlier report stays, since nothing was written.
         FaultCase{"read:1:EIO", {39, 5, EIO, Kept::earlier}},
-        // A refused write or cut: the lines before it stay.
-        FaultCase{"write:1:ENOSPC", {38, 6, ENOSPC, Kept::earlier}},
+        // A refused write or cut: the lines before it stay. An earlier
+        // report is cut away just before the first line is written, so a
+        // refused first line leaves an empty file, and a refused cut (every
+        // call failed, below) the earlier report whole.
+        FaultCase{"write:1:ENOSPC", {38, 6, ENOSPC, Kept::lines, 0}},
         FaultCase{"write:2:ENOSPC", {38, 6, ENOSPC, Kept::lines, 1}},
         FaultCase{"write:4:EIO", {38, 6, EIO, Kept::lines, 3}},
         FaultCase{"write:7:EDQUOT", {38, 6, EDQUOT, Kept::lines, 6}},
-        FaultCase{"ftruncate:1:EIO", {38, 6, EIO, Kept::lines, 1}, false},
+        FaultCase{"ftruncate:1:EIO", {38, 6, EIO, Kept::lines, 0}, false},
         // A full disk takes part of a line, then refuses the rest: the part
         // is taken back.
         FaultCase{"write:3:short,write:4:ENOSPC", {38, 6, ENOSPC, Kept::lines, 2}},
@@ -189,14 +192,13 @@ TEST(EveryCallFailed, EachFailureEndsOnceAndKeepsTheLinesBeforeIt) {
   for (int n = 1; n <= counts.writes; ++n) {
     const std::string call = "write:" + std::to_string(n);
     const std::size_t before = static_cast<std::size_t>(n - 1);
-    const Kept kept = n == 1 ? Kept::earlier : Kept::lines;
     for (const auto& [name, error] : write_errors)
-      injected.push_back({call + ":" + name, {38, 6, error, kept, before}});
+      injected.push_back({call + ":" + name, {38, 6, error, Kept::lines, before}});
     injected.push_back({call + ":EINTR", {0}});
     injected.push_back({call + ":short,write:" + std::to_string(n + 1) + ":ENOSPC",
                         {38, 6, ENOSPC, Kept::lines, before}});
   }
-  injected.push_back({"ftruncate:1:EIO", {38, 6, EIO, Kept::lines, 1}});
+  injected.push_back({"ftruncate:1:EIO", {38, 6, EIO, Kept::earlier}});
   for (std::size_t n = 1; n <= counts.close_units.size(); ++n)
     injected.push_back({"close:" + std::to_string(n) + ":EBADF", {28, counts.close_units[n - 1]}});
   injected.push_back({"close:1:EIO:result", {38, 6}});
