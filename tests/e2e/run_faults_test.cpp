@@ -30,6 +30,8 @@
 #include "folder_of_length.h"
 #include "gradecheck_run.h"
 
+extern char** environ;
+
 namespace {
 
 const std::string valid_case = "TWO\r\n80 4 600\r\n";
@@ -236,6 +238,49 @@ TEST(RunFaults, InputCreatedThroughALinkToResultIsRefused) {
   const RunOutcome outcome = run_gradecheck(dir.path());
   expect_severe(outcome, {30, 6, dir.file("result.txt"), std::strerror(EBUSY)});
   EXPECT_EQ(dir.read("result.txt"), "");
+}
+
+struct SmallStackCase {
+  const char* name;
+  std::string input;
+  int exit_status;
+  std::vector<std::string> lines;  // standard error above the traceback
+};
+
+// The traceback reads the program's debug information, which takes more
+// stack than a small RLIMIT_STACK leaves, the more so beside a large
+// environment: the failing run must still end with its own status and its
+// whole diagnostic.
+TEST(RunFaults, FailuresUnderASmallStackEndWithTheirOwnStatusAndTraceback) {
+  const SmallStackCase cases[] = {
+      {"syntax error", "TWO\n80;4;600\n", 59, {}},
+      {"end of file", "TWO\n80 4\n", 24, {}},
+      {"math failure", "MULTI\n80 -3000 600\n", 3,
+       {"", "run-time error M6203: MATH", "- exp: OVERFLOW error"}},
+  };
+  // The environment is padded to a size, so the stack left to the run does
+  // not depend on the test runner's own: the run's own work fits beside
+  // it, the debug information's reading did not.
+  std::size_t inherited = 0;
+  for (char** entry = environ; *entry != nullptr; ++entry) inherited += std::strlen(*entry) + 1;
+  for (const SmallStackCase& c : cases) {
+    for (std::size_t environment_bytes : {17000u, 18000u}) {
+      SCOPED_TRACE(std::string(c.name) + " beside " + std::to_string(environment_bytes) +
+                   " bytes of environment");
+      ScratchDir dir;
+      dir.write("input.txt", c.input);
+      RunOptions options;
+      options.stack_limit = 32 * 1024;
+      const std::size_t padding = environment_bytes > inherited ? environment_bytes - inherited : 0;
+      options.environment.push_back("PADDING=" + std::string(padding, 'p'));
+      const RunOutcome outcome = run_gradecheck(dir.path(), options);
+      EXPECT_EQ(outcome.signal, 0);
+      EXPECT_EQ(outcome.exit_status, c.exit_status);
+      std::vector<std::string> lines = c.lines;
+      if (lines.empty()) lines.push_back(severe_line(c.exit_status, 5, dir.file("input.txt")));
+      expect_traceback_ending(outcome, lines);
+    }
+  }
 }
 
 TEST(RunFaults, RunningProgramAsResultIsAnOpenFailureWithTheSystemsText) {
