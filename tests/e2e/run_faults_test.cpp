@@ -29,6 +29,7 @@
 #include "expected_endings.h"
 #include "folder_of_length.h"
 #include "gradecheck_run.h"
+#include "sanitizer_build.h"
 
 extern char** environ;
 
@@ -252,6 +253,9 @@ struct SmallStackCase {
 // environment: the failing run must still end with its own status and its
 // whole diagnostic.
 TEST(RunFaults, FailuresUnderASmallStackEndWithTheirOwnStatusAndTraceback) {
+  // The sanitizers' frames and dynamic loading need more stack than the
+  // limit leaves, before the run's own work begins.
+  if (address_sanitizer) GTEST_SKIP() << "the sanitized program needs a larger stack";
   const SmallStackCase cases[] = {
       {"syntax error", "TWO\n80;4;600\n", 59, {}},
       {"end of file", "TWO\n80 4\n", 24, {}},
