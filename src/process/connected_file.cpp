@@ -167,11 +167,15 @@ ConnectedFile connect_file(const FilePath& directory, std::string_view name,
     if (looked && attempt == 0 && S_ISREG(status.st_mode)) {
       file.regular = true;
       file.identity = FileIdentity{status.st_dev, status.st_ino};
+      file.length = status.st_size;
       break;
     }
     const bool known = fstat(opened.fd, &status) == 0;
     file.regular = known && S_ISREG(status.st_mode);
-    if (file.regular) file.identity = FileIdentity{status.st_dev, status.st_ino};
+    if (file.regular) {
+      file.identity = FileIdentity{status.st_dev, status.st_ino};
+      file.length = status.st_size;
+    }
     if (!known || carries_one_way(status.st_mode) == one_way || attempt > 0) break;
     close(opened.fd);
     one_way = !one_way;

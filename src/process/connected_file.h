@@ -28,6 +28,7 @@ struct ConnectedFile {
   // Set for a regular file the run found; unset for one it created itself,
   // which can be no other file of the run.
   std::optional<FileIdentity> identity;
+  long long length = 0;  // of a regular file, when it was connected
 };
 
 // Opens `name`, a file the run writes, relative to the working directory,

@@ -1,6 +1,7 @@
 // The result file. Each line goes to the system in one write at the current
-// position; just before the first line of a run the file is cut to nothing,
-// so an earlier report survives until this run has something to say.
+// position; just before the first line of a run an earlier report is cut to
+// that line's length and the line written over it, so an earlier report
+// survives until this run has something to say.
 #include "report/report_writer.h"
 
 #include <poll.h>
@@ -111,13 +112,17 @@ void write_report_line(ReportWriter& writer, LineText& line) {
       // run: one that arrived meanwhile ends it here, before the first
       // line, and an earlier report stays whole.
       let_terminating_signals_in();
-      // An earlier report goes before the first line is written, not
-      // after: a kill at any instant (SIGKILL, power loss) then leaves the
-      // earlier report whole, nothing, or whole lines of this run, never
-      // this run's first line in front of the rest of an earlier report.
-      // Only a regular file has a length to cut; a device or pipe holds no
-      // earlier report.
-      if (file.regular) error = cut_at(file.fd, writer.end_of_lines);
+      // An earlier report is cut to the first line's length before that
+      // line is written over it, not behind it afterwards: a kill at any
+      // instant (SIGKILL, power loss) then leaves the earlier report whole,
+      // its first line (a report's first line is always as long), or whole
+      // lines of this run, never this run's first line in front of the rest
+      // of an earlier report. Cut to that length rather than to nothing, the
+      // file keeps its first block, which the file system would otherwise
+      // free and allocate again. A file no longer than the line is covered
+      // by it, and a device or pipe holds no earlier report.
+      if (file.regular && file.length > static_cast<long long>(line.size))
+        error = cut_at(file.fd, static_cast<long long>(line.size));
       writer.cut_pending = false;
     }
     // A signal must not tear a line: from a short write to the cut that
