@@ -35,7 +35,7 @@ inline constexpr std::string_view level_text = "   Grade is  level";
 
 struct ReportWriter {
   ConnectedFile file;
-  bool cut_pending = true;  // the first line cuts off an earlier run's report
+  bool cut_pending = true;  // an earlier run's report goes at the first line
   // Where this run's lines end in a regular file: connected at its start,
   // the file is written line after line from there.
   long long end_of_lines = 0;
