@@ -9,7 +9,7 @@
 #include <string>
 
 #include "study/common/case_cells.h"
-#include "study/common/file_bytes.h"
+#include "study/common/input_file.h"
 #include "study/common/output_file.h"
 #include "study/profile/profile_input.h"
 #include "study/profile/profile_study.h"
@@ -37,17 +37,10 @@ std::vector<Direction> directions_for(const std::string& word) {
   return {Direction::forward, Direction::reverse};
 }
 
-// The place is counted in the file as it was read: the parse has written
-// into the bytes in memory, so a regular file is read again, and what
-// cannot be read again was kept as read (`kept`).
-[[noreturn]] void refuse(const std::string& path, const InputProblem& problem,
-                         const std::optional<std::string>& kept) {
-  std::string where = path + ":";
-  if (problem.offset) {
-    const TextPlace place = kept ? place_of(*kept, *problem.offset)
-                                 : place_of(FileBytes::read(path).view(), *problem.offset);
-    where += std::to_string(place.line) + ":" + std::to_string(place.column) + ":";
-  }
+[[noreturn]] void refuse(const std::string& name, const InputProblem& problem) {
+  std::string where = name + ":";
+  if (problem.place)
+    where += std::to_string(problem.place->line) + ":" + std::to_string(problem.place->column) + ":";
   throw StudyError(where + " " + problem.message);
 }
 
@@ -58,18 +51,18 @@ void run_profile_command(const ProfileOptions& options) {
   const std::optional<float> entry_speed = read_number("--entry-speed", options.entry_speed, message);
   if (!entry_speed) throw StudyError(message);
 
-  FileBytes bytes = FileBytes::read(options.input);
-  std::optional<std::string> kept;
-  if (!bytes.is_regular()) kept.emplace(bytes.view());
-  const ProfileInput input =
-      read_profile_input(bytes.writable(), ProfileChoice{options.alignment, options.profile});
-  if (input.problem) refuse(options.input, *input.problem, kept);
+  InputFile file = InputFile::open(options.input);
+  ByteSource source([&file](char* into, std::size_t count) { return file.read(into, count); });
+  ProfileCollector collector;
+  const ProfileRead input =
+      read_profile(source, ProfileChoice{options.alignment, options.profile}, collector);
+  if (input.problem) refuse(options.input, *input.problem);
   if (input.unit != LengthUnit::metre)
     std::cerr << "gradestudy: " << options.input << ": stations and elevations in "
               << unit_name(input.unit) << ", converted to metres\n";
 
   const std::vector<ProfileRun> runs =
-      study_profiles(input.profiles, directions_for(options.direction), *kind, *entry_speed);
+      study_profiles(collector.profiles, directions_for(options.direction), *kind, *entry_speed);
   OutputFile table = OutputFile::for_option(options.output);
   table.buffer() += profile_table_columns;
   table.buffer() += '\n';
