@@ -12,7 +12,7 @@ namespace {
 Profile profile_of(std::string alignment, std::string name,
                    std::initializer_list<std::pair<double, double>> points) {
   Profile profile{std::move(alignment), std::move(name), {}};
-  for (const auto& [station, elevation] : points) profile.pvis.push_back({station, elevation, 0});
+  for (const auto& [station, elevation] : points) profile.pvis.push_back({station, elevation, {}});
   return profile;
 }
 
@@ -87,7 +87,7 @@ TEST(ProfileStudy, SummarisesWhereGradesAreNotLevel) {
   Profile saw{"", "", {}};
   double elevation = 0;
   for (int i = 0; i <= 2 * 22; ++i) {
-    saw.pvis.push_back({600.0 * i, elevation, 0});
+    saw.pvis.push_back({600.0 * i, elevation, {}});
     if (i % 2 == 0) elevation += 24;
   }
   const std::vector<Profile> profiles = {profile_of("A", "P", {{0, 100}, {600, 124}, {700, 124}}),

@@ -13,8 +13,9 @@ namespace {
 
 Profile profile_of(std::initializer_list<std::pair<double, double>> points) {
   Profile profile{"A", "P", {}};
-  std::size_t offset = 0;
-  for (const auto& [station, elevation] : points) profile.pvis.push_back({station, elevation, offset++});
+  std::size_t line = 1;
+  for (const auto& [station, elevation] : points)
+    profile.pvis.push_back({station, elevation, TextPlace{line++, 1}});
   return profile;
 }
 
@@ -67,30 +68,33 @@ TEST(ProfileTangents, RefuseProfilesThatCannotBeCut) {
     const char* what;
     Profile profile;
     const char* message;
-    std::optional<std::size_t> offset;
+    std::optional<std::size_t> line;  // of the PVI it names
   };
   const double huge = std::numeric_limits<double>::max() / 2;
   const Case cases[] = {
       {"no PVI", profile_of({}), "profile \"P\" of alignment \"A\" has 0 PVIs; a grade needs at least two",
        std::nullopt},
-      {"one PVI", profile_of({{5, 1}}), "profile \"P\" of alignment \"A\" has 1 PVI; a grade needs", 0},
+      {"one PVI", profile_of({{5, 1}}), "profile \"P\" of alignment \"A\" has 1 PVI; a grade needs", 1},
       {"station repeated", profile_of({{0, 1}, {10, 2}, {10, 3}}),
-       "PVI 3 of profile \"P\" of alignment \"A\": its station does not increase on that of PVI 2", 2},
+       "PVI 3 of profile \"P\" of alignment \"A\": its station does not increase on that of PVI 2", 3},
       {"station going back", profile_of({{0, 1}, {10, 2}, {5, 3}}),
-       "PVI 3 of profile \"P\" of alignment \"A\": its station does not increase", 2},
+       "PVI 3 of profile \"P\" of alignment \"A\": its station does not increase", 3},
       {"tangent too long", profile_of({{0, 1}, {1e39, 2}}),
        "PVI 2 of profile \"P\" of alignment \"A\": the tangent from PVI 1 is too long for single precision",
-       1},
+       2},
       {"grade too steep", profile_of({{0, 1}, {1, 1e37}}),
-       "PVI 2 of profile \"P\" of alignment \"A\": the grade from PVI 1 is too steep for single", 1},
+       "PVI 2 of profile \"P\" of alignment \"A\": the grade from PVI 1 is too steep for single", 2},
       {"rise beyond double", profile_of({{0, -huge}, {1, huge}, {2, huge}}),
-       "PVI 2 of profile \"P\" of alignment \"A\": the grade from PVI 1 is too steep", 1},
+       "PVI 2 of profile \"P\" of alignment \"A\": the grade from PVI 1 is too steep", 2},
   };
   for (const Case& c : cases) {
     const std::optional<InputProblem> problem = check_profile(c.profile);
     ASSERT_TRUE(problem) << c.what;
     EXPECT_EQ(problem->message.rfind(c.message, 0), 0u) << c.what << ": " << problem->message;
-    EXPECT_EQ(problem->offset, c.offset) << c.what;
+    ASSERT_EQ(problem->place.has_value(), c.line.has_value()) << c.what;
+    if (c.line) {
+      EXPECT_EQ(problem->place->line, *c.line) << c.what;
+    }
   }
   Profile unnamed = profile_of({{0, 1}});
   unnamed.alignment.clear();
