@@ -11,7 +11,10 @@
 #include "study/common/case_cells.h"
 #include "study/common/file_bytes.h"
 #include "study/common/output_file.h"
+#include "study/common/number_text.h"
 #include "study/profile/profile_input.h"
+#include "study/profile/profile_markdown.h"
+#include "study/profile/profile_warnings.h"
 #include "study/profile/profile_study.h"
 #include "study/profile/profile_summary.h"
 #include "study/profile/profile_svg.h"
@@ -29,7 +32,27 @@ struct ProfileOptions {
   std::string svg;
   std::optional<std::string> alignment;
   std::optional<std::string> profile;
+  std::string stations = "decimal";
+  std::optional<std::string> units;
+  std::string curves = "pvi";
+  bool carry_speed = false;
+  std::string format = "csv";
 };
+
+LengthUnit unit_for(const std::string& word) {
+  if (word == "ft") return LengthUnit::international_foot;
+  if (word == "usft") return LengthUnit::us_survey_foot;
+  return LengthUnit::metre;
+}
+
+// The options that change the figures, as they were given: for the
+// heading of a Markdown table.
+std::string figure_options(const ProfileOptions& options) {
+  std::string words;
+  if (options.curves != "pvi") words += "--curves " + options.curves;
+  if (options.carry_speed) words += std::string(words.empty() ? "" : " ") + "--carry-speed";
+  return words;
+}
 
 std::vector<Direction> directions_for(const std::string& word) {
   if (word == "forward") return {Direction::forward};
@@ -61,27 +84,48 @@ void run_profile_command(const ProfileOptions& options) {
   FileBytes bytes = FileBytes::read(options.input);
   std::optional<std::string> kept;
   if (!bytes.is_regular()) kept.emplace(bytes.view());
+  if (options.units && format_of(bytes.view()) == ProfileFormat::landxml)
+    throw StudyError(options.input + ": a LandXML file names its own linear unit; --units is "
+                                     "for CSV profiles");
   const ProfileInput input =
-      read_profile_input(bytes.writable(), ProfileChoice{options.alignment, options.profile});
+      read_profile_input(bytes.writable(), ProfileChoice{options.alignment, options.profile},
+                         unit_for(options.units.value_or("m")));
   if (input.problem) refuse(options.input, *input.problem, kept);
   if (input.unit != LengthUnit::metre)
     std::cerr << "gradestudy: " << options.input << ": stations and elevations in "
               << unit_name(input.unit) << ", converted to metres\n";
 
+  const StationStyle stations{
+      options.stations == "plus" ? StationNotation::plus : StationNotation::decimal, input.unit};
+  for (const Profile& profile : input.profiles)
+    for (const std::string& line : profile_warnings(profile, [&](double internal) {
+           return short_station(profile, internal, stations);
+         }))
+      std::cerr << "gradestudy: " << options.input << ": warning: " << line << '\n';
+
+  const StudyRules rules{options.curves == "quarter" ? CurveRule::quarter : CurveRule::pvi,
+                         options.carry_speed};
   const std::vector<ProfileRun> runs =
-      study_profiles(input.profiles, directions_for(options.direction), *kind, *entry_speed);
+      study_profiles(input.profiles, directions_for(options.direction), *kind, *entry_speed, rules);
   OutputFile table = OutputFile::for_option(options.output);
-  table.buffer() += profile_table_columns;
-  table.buffer() += '\n';
-  append_profile_table(table.buffer(), runs);
+  if (options.format == "markdown") {
+    const MarkdownCase heading{options.input, std::string(unit_name(input.unit)), options.type,
+                               shortest_text(*entry_speed), figure_options(options)};
+    append_profile_markdown(table.buffer(), runs, heading, stations);
+  } else {
+    table.buffer() += profile_table_columns;
+    if (options.carry_speed) table.buffer() += carried_speed_columns;
+    table.buffer() += '\n';
+    append_profile_table(table.buffer(), runs, stations);
+  }
   std::optional<OutputFile> picture;
   if (!options.svg.empty()) {
     picture.emplace(OutputFile::named(options.svg));
-    picture->write(profile_svg(runs, options.type, *entry_speed));
+    picture->write(profile_svg(runs, options.type, *entry_speed, stations));
   }
   table.commit();
   if (picture) picture->commit();
-  for (const std::string& line : profile_summary(runs)) std::cerr << line << '\n';
+  for (const std::string& line : profile_summary(runs, stations)) std::cerr << line << '\n';
 }
 
 }  // namespace
@@ -104,5 +148,22 @@ void add_profile_command(CLI::App& app) {
   profile->add_option("--alignment", options->alignment,
                       "take only the LandXML alignment of this name");
   profile->add_option("--profile", options->profile, "take only the ProfAlign of this name");
+  profile->add_option("--stations", options->stations,
+                      "decimal (metres, the default) or plus: stations as the plans write "
+                      "them, 12+300.000 in metres, 31+50.00 in feet, in the file's unit")
+      ->check(CLI::IsMember({"decimal", "plus"}));
+  profile->add_option("--units", options->units,
+                      "m (the default), ft or usft: the unit of a CSV profile's numbers")
+      ->check(CLI::IsMember({"m", "ft", "usft"}));
+  profile->add_option("--curves", options->curves,
+                      "pvi (the default): tangents from PVI to PVI; quarter: less a quarter of "
+                      "each curve between grades of opposite sign")
+      ->check(CLI::IsMember({"pvi", "quarter"}));
+  profile->add_flag("--carry-speed", options->carry_speed,
+                    "enter each tangent at the speed the truck left the one before at "
+                    "(adds speed_in, speed_out, critical_station, chain)");
+  profile->add_option("--format", options->format,
+                      "csv (the default) or markdown: a table per profile and direction to paste")
+      ->check(CLI::IsMember({"csv", "markdown"}));
   profile->callback([options] { run_profile_command(*options); });
 }

@@ -101,6 +101,39 @@ bool holds_pvi(const pugi::xml_node& node) {
          is_element(node, "UnsymParaCurve") || is_element(node, "CircCurve");
 }
 
+// A length attribute in the file's unit, converted; nothing when absent.
+// `whose` names the owner in a complaint ("alignment \"CL\"").
+std::optional<InputProblem> read_length(const pugi::xml_node& node, const char* name,
+                                        const std::string& whose, LengthUnit unit,
+                                        std::optional<double>& value) {
+  const pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute) return std::nullopt;
+  const std::optional<double> read = parse_decimal(attribute.value());
+  if (!read)
+    return problem_at(node, whose + ": " + std::string(name) + " " +
+                                quoted_for_message(attribute.value()) + " is not a number");
+  value = to_metres(*read, unit);
+  return std::nullopt;
+}
+
+// The curve's length before and after its PVI: half a symmetric curve's
+// length each, an unsymmetric one's lengthIn and lengthOut.
+std::optional<InputProblem> read_curve(const pugi::xml_node& node, const std::string& whose,
+                                       LengthUnit unit, Pvi& pvi) {
+  std::optional<double> before, after;
+  if (is_element(node, "UnsymParaCurve")) {
+    if (auto problem = read_length(node, "lengthIn", whose, unit, before)) return problem;
+    if (auto problem = read_length(node, "lengthOut", whose, unit, after)) return problem;
+  } else if (!is_element(node, "PVI")) {
+    if (auto problem = read_length(node, "length", whose, unit, before)) return problem;
+    if (before) after = *before / 2;
+    if (before) before = *before / 2;
+  }
+  pvi.curve_before = before.value_or(0);
+  pvi.curve_after = after.value_or(0);
+  return std::nullopt;
+}
+
 std::optional<InputProblem> read_pvis(const pugi::xml_node& prof_align, LengthUnit unit,
                                       Profile& profile) {
   std::string joined;
@@ -110,7 +143,14 @@ std::optional<InputProblem> read_pvis(const pugi::xml_node& prof_align, LengthUn
     std::string_view words[2];
     const std::size_t count = split_words(text, words, 2);
     const bool is_pvi = is_element(node, "PVI");
-    if (count == 0 && !is_pvi) continue;
+    if (count == 0 && !is_pvi) {
+      // An empty curve belongs to the PVI written just before it.
+      if (!profile.pvis.empty())
+        if (auto problem = read_curve(node, pvi_label(profile, profile.pvis.size() - 1), unit,
+                                      profile.pvis.back()))
+          return problem;
+      continue;
+    }
     const auto refuse = [&](const std::string& what) {
       return problem_at(node, pvi_label(profile, profile.pvis.size()) + ": " + what);
     };
@@ -119,9 +159,36 @@ std::optional<InputProblem> read_pvis(const pugi::xml_node& prof_align, LengthUn
     if (!station) return refuse("station " + quoted_for_message(words[0]) + " is not a number");
     const std::optional<double> elevation = parse_decimal(words[1]);
     if (!elevation) return refuse("elevation " + quoted_for_message(words[1]) + " is not a number");
-    profile.pvis.push_back(Pvi{to_metres(*station, unit), to_metres(*elevation, unit),
-                               offset_of(node).value_or(0)});
+    Pvi pvi{to_metres(*station, unit), to_metres(*elevation, unit), offset_of(node).value_or(0)};
+    if (auto problem = read_curve(node, pvi_label(profile, profile.pvis.size()), unit, pvi))
+      return problem;
+    profile.pvis.push_back(pvi);
   }
+  return std::nullopt;
+}
+
+// The alignment's equations in order of internal station. One without
+// staInternal stands where its back station lies in the stationing of the
+// equation before it.
+std::optional<InputProblem> read_equations(const pugi::xml_node& alignment, const std::string& name,
+                                           LengthUnit unit, std::vector<StationEquation>& equations) {
+  for (const pugi::xml_node node : alignment.children()) {
+    if (!is_element(node, "StaEquation")) continue;
+    const std::string whose = "alignment " + quoted_for_message(name);
+    std::optional<double> internal, back, ahead;
+    if (auto problem = read_length(node, "staInternal", whose, unit, internal)) return problem;
+    if (auto problem = read_length(node, "staBack", whose, unit, back)) return problem;
+    if (auto problem = read_length(node, "staAhead", whose, unit, ahead)) return problem;
+    if (!ahead || (!internal && !back))
+      return problem_at(node, whose + ": a StaEquation needs staAhead, and staInternal or staBack");
+    if (!internal) {
+      const StationEquation* before = equations.empty() ? nullptr : &equations.back();
+      internal = before ? *back - before->ahead + before->internal : *back;
+    }
+    equations.push_back(StationEquation{*internal, *ahead});
+  }
+  std::stable_sort(equations.begin(), equations.end(),
+                   [](const StationEquation& a, const StationEquation& b) { return a.internal < b.internal; });
   return std::nullopt;
 }
 
@@ -145,7 +212,12 @@ class ProfileWalk {
     any_prof_align_ = any_prof_align_ || has_prof_align;
     if (choice_.alignment && *choice_.alignment != name) return std::nullopt;
     alignment_found_ = true;
-    const pugi::xml_node equation = first_child(alignment, "StaEquation");
+    std::vector<StationEquation> equations;
+    if (auto problem = read_equations(alignment, name, unit_, equations)) return problem;
+    const std::string whose = "alignment " + quoted_for_message(name);
+    std::optional<double> start, length;
+    if (auto problem = read_length(alignment, "staStart", whose, unit_, start)) return problem;
+    if (auto problem = read_length(alignment, "length", whose, unit_, length)) return problem;
     for (const pugi::xml_node profile : alignment.children()) {
       if (!is_element(profile, "Profile")) continue;
       for (const pugi::xml_node prof_align : profile.children()) {
@@ -153,14 +225,11 @@ class ProfileWalk {
         std::string profile_name = prof_align.attribute("name").value();
         if (profile_name.empty()) profile_name = profile.attribute("name").value();
         if (choice_.profile && *choice_.profile != profile_name) continue;
-        // Stations jump at an equation; a grade across the jump would be
-        // made of two stationings. Not read at all, rather than misread.
-        if (equation)
-          return problem_at(equation, "alignment " + quoted_for_message(name) +
-                                          " has station equations (StaEquation), which gradestudy "
-                                          "profile does not follow; choose another alignment with "
-                                          "--alignment");
-        Profile read{name, profile_name, {}};
+        // PVI stations are internal: continuous along the alignment, so
+        // grades and lengths come from them; the equations only say how
+        // the plans write them.
+        Profile read{name, profile_name, {}, equations, start, {}};
+        if (start && length) read.alignment_end = *start + *length;
         if (auto problem = read_pvis(prof_align, unit_, read)) return problem;
         out_.profiles.push_back(std::move(read));
       }

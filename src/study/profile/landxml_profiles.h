@@ -25,11 +25,13 @@ struct LandXmlProfiles {
 };
 
 // Reads `bytes` as UTF-8 XML, in place: the parse writes into them, so a
-// complaint's offset must be looked up in the file as it was. A problem for
-// malformed XML, a root that is
-// not LandXML, a linear unit other than metres or feet, an alignment with
-// station equations among the chosen ones, a PVI whose text is not two
-// numbers, a choice that matches nothing, and a file with no ProfAlign.
+// complaint's offset must be looked up in the file as it was. Each profile
+// carries its alignment's station equations, staStart and length, and the
+// vertical curves at its PVIs. A problem for malformed XML, a root that is
+// not LandXML, a linear unit other than metres or feet, a PVI whose text is
+// not two numbers, a curve length or station attribute that is not a
+// number, a StaEquation without staAhead or a station to stand at, a
+// choice that matches nothing, and a file with no ProfAlign.
 // PVIs are not checked against each other here (check_profile does that).
 LandXmlProfiles read_landxml_profiles(std::span<char> bytes, const ProfileChoice& choice);
 

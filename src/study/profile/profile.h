@@ -10,18 +10,31 @@
 #include <string>
 #include <vector>
 
+#include "study/profile/station_equation.h"
+
 struct Pvi {
   // Held in double as read (and converted from feet): a float station 100 km
   // down the road resolves only 8 mm, which would bend every grade.
   double station = 0;    // m
   double elevation = 0;  // m
   std::size_t offset = 0;  // byte offset in the file where the PVI is written
+  // The vertical curve at the PVI, if any: its length before the PVI and
+  // after it (half a symmetric curve's length each), in m along the
+  // stations. Zero where the grades meet without a curve.
+  double curve_before = 0;
+  double curve_after = 0;
 };
 
 struct Profile {
   std::string alignment;  // the alignment's name; empty for a CSV file
   std::string name;       // the profile's name; empty for a CSV file
   std::vector<Pvi> pvis;  // in file order
+  // Where the plans' stationing jumps, by increasing internal station (m).
+  std::vector<StationEquation> equations = {};
+  // The alignment's first and last internal station (m), where the file
+  // gives them.
+  std::optional<double> alignment_start = {};
+  std::optional<double> alignment_end = {};
 };
 
 // What is wrong with the input, and where: a byte offset in the file, or

@@ -12,6 +12,7 @@
 #include "study/common/text_place.h"
 #include "study/common/number_text.h"
 #include "study/common/message_text.h"
+#include "study/profile/plus_notation.h"
 
 namespace {
 
@@ -29,7 +30,13 @@ bool is_empty_line(const CsvRecord& record) {
   return record.fields.size() == 1 && record.fields[0].empty();
 }
 
-std::optional<InputProblem> read_pvis(std::string_view bytes, Profile& profile) {
+// A station in plain notation, or in plus notation in the table's unit.
+std::optional<double> station_value(std::string_view field, LengthUnit unit) {
+  if (std::optional<double> plain = parse_decimal(field)) return plain;
+  return parse_plus(field, unit);
+}
+
+std::optional<InputProblem> read_pvis(std::string_view bytes, LengthUnit unit, Profile& profile) {
   BytesBuffer buffer(bytes);
   std::istream in(&buffer);
   CsvReader reader(in);
@@ -54,12 +61,12 @@ std::optional<InputProblem> read_pvis(std::string_view bytes, Profile& profile) 
         if (wanted[k] >= record.fields.size())
           return InputProblem{offset, which + ": the row has no " + std::string(names[k])};
         const std::string_view field = record.fields[wanted[k]];
-        values[k] = parse_decimal(field);
+        values[k] = k == 0 ? station_value(field, unit) : parse_decimal(field);
         if (!values[k])
           return InputProblem{offset, which + ": " + std::string(names[k]) + " " + quoted_for_message(field) +
                                           " is not a number"};
       }
-      profile.pvis.push_back(Pvi{*values[0], *values[1], offset});
+      profile.pvis.push_back(Pvi{to_metres(*values[0], unit), to_metres(*values[1], unit), offset});
     }
   } catch (const CsvError& error) {
     // The place goes in front of the message, so the reader's own "line N: "
@@ -74,9 +81,9 @@ std::optional<InputProblem> read_pvis(std::string_view bytes, Profile& profile) 
 
 }  // namespace
 
-CsvProfile read_csv_profile(std::string_view bytes) {
+CsvProfile read_csv_profile(std::string_view bytes, LengthUnit unit) {
   CsvProfile out;
-  out.problem = read_pvis(bytes, out.profile);
+  out.problem = read_pvis(bytes, unit, out.profile);
   if (out.problem) out.profile.pvis.clear();
   return out;
 }

@@ -11,7 +11,8 @@ ProfileFormat format_of(std::string_view bytes) {
                                                                 : ProfileFormat::csv;
 }
 
-ProfileInput read_profile_input(std::span<char> writable, const ProfileChoice& choice) {
+ProfileInput read_profile_input(std::span<char> writable, const ProfileChoice& choice,
+                                LengthUnit csv_unit) {
   const std::string_view bytes(writable.data(), writable.size());
   ProfileInput input;
   if (format_of(bytes) == ProfileFormat::landxml) {
@@ -25,7 +26,8 @@ ProfileInput read_profile_input(std::span<char> writable, const ProfileChoice& c
                                  "--alignment and --profile are for LandXML files"};
   } else {
     const std::string_view table = without_byte_order_mark(bytes);
-    CsvProfile read = read_csv_profile(table);
+    CsvProfile read = read_csv_profile(table, csv_unit);
+    input.unit = csv_unit;
     // Offsets count from the file's first byte, the mark included.
     const std::size_t skipped = bytes.size() - table.size();
     for (Pvi& pvi : read.profile.pvis) pvi.offset += skipped;

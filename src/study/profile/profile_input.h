@@ -24,9 +24,11 @@ struct ProfileInput {
 ProfileFormat format_of(std::string_view bytes);
 
 // Reads and checks every chosen profile. A choice of alignment or profile
-// is a problem for a CSV file, which names neither. A LandXML file is
+// is a problem for a CSV file, which names neither; a CSV file's numbers
+// are in `csv_unit` (a LandXML file names its own). A LandXML file is
 // parsed in place (read_landxml_profiles): look a complaint's offset up in
 // the file as it was.
-ProfileInput read_profile_input(std::span<char> bytes, const ProfileChoice& choice);
+ProfileInput read_profile_input(std::span<char> bytes, const ProfileChoice& choice,
+                                LengthUnit csv_unit = LengthUnit::metre);
 
 #endif  // GRADECHECK_STUDY_PROFILE_INPUT_H_

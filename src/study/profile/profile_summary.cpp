@@ -4,7 +4,8 @@
 
 #include "study/common/number_text.h"
 
-std::vector<std::string> profile_summary(const std::vector<ProfileRun>& runs) {
+std::vector<std::string> profile_summary(const std::vector<ProfileRun>& runs,
+                                         const StationStyle& stations) {
   std::vector<std::string> lines;
   for (const ProfileRun& run : runs) {
     std::string ranges;
@@ -16,8 +17,8 @@ std::vector<std::string> profile_summary(const std::vector<ProfileRun>& runs) {
       ++not_level;
       if (not_level > summary_ranges) continue;
       ranges += not_level == 1 ? ": " : ", ";
-      ranges += rounded_text(checked.tangent.from_station) + " to " +
-                rounded_text(checked.tangent.to_station);
+      ranges += short_station(*run.profile, checked.tangent.from_station, stations) + " to " +
+                short_station(*run.profile, checked.tangent.to_station, stations);
     }
     if (not_level > summary_ranges)
       ranges += " and " + std::to_string(not_level - summary_ranges) + " more";

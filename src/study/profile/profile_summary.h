@@ -14,6 +14,8 @@
 // summary_ranges of them, the table has every one.
 //   profile "P" of alignment "A", forward: 2 of 6 tangents not level: 0 to 600, 2000 to 2600
 inline constexpr std::size_t summary_ranges = 20;
-std::vector<std::string> profile_summary(const std::vector<ProfileRun>& runs);
+// Stations as the plans show them (`stations`).
+std::vector<std::string> profile_summary(const std::vector<ProfileRun>& runs,
+                                         const StationStyle& stations = {});
 
 #endif  // GRADECHECK_STUDY_PROFILE_PROFILE_SUMMARY_H_

@@ -43,7 +43,20 @@ std::optional<InputProblem> check_profile(const Profile& profile) {
   return std::nullopt;
 }
 
-std::vector<Tangent> tangents_of(const Profile& profile, Direction direction) {
+bool opposite_signs(float a, float b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
+
+float quarter_curve_length(double run, double cut_at_start, double cut_at_end) {
+  const double length = run - cut_at_start - cut_at_end;
+  return length > 0 ? static_cast<float>(length) : 0.0f;
+}
+
+double station_into(const Tangent& tangent, double distance) {
+  const double along = tangent.measured_from + distance;
+  return tangent.to_station >= tangent.from_station ? tangent.from_station + along
+                                                    : tangent.from_station - along;
+}
+
+std::vector<Tangent> tangents_of(const Profile& profile, Direction direction, CurveRule rule) {
   const std::vector<Pvi>& pvis = profile.pvis;
   std::vector<Tangent> tangents;
   if (pvis.size() < 2) return tangents;
@@ -67,6 +80,21 @@ std::vector<Tangent> tangents_of(const Profile& profile, Direction direction) {
       tangent.from_elevation = b.elevation;
       tangent.to_elevation = a.elevation;
       tangent.grade = grade_between(b.elevation, a.elevation, run);
+    }
+    if (rule == CurveRule::quarter) {
+      // Signs compare forward grades; reversed, both change, so each curve
+      // joins grades of opposite sign either way.
+      const float forward = grade_between(a.elevation, b.elevation, run);
+      const auto cut = [&](std::size_t far, const Pvi& pvi, double part) {
+        const Pvi& p = pvis[far];
+        const float beyond = far < i ? grade_between(p.elevation, pvi.elevation, pvi.station - p.station)
+                                     : grade_between(pvi.elevation, p.elevation, p.station - pvi.station);
+        return opposite_signs(forward, beyond) ? part / 2 : 0.0;
+      };
+      const double cut_at_a = i > 0 ? cut(i - 1, a, a.curve_after) : 0.0;
+      const double cut_at_b = i + 2 < pvis.size() ? cut(i + 2, b, b.curve_before) : 0.0;
+      tangent.length = quarter_curve_length(run, cut_at_a, cut_at_b);
+      tangent.measured_from = direction == Direction::forward ? cut_at_a : cut_at_b;
     }
     tangents.push_back(tangent);
   }

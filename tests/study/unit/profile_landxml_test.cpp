@@ -201,11 +201,17 @@ TEST(ProfileLandXml, NamesWhatIsWrongAndWhere) {
        {}, "PVI 3 of profile \"P\" of alignment \"A\": elevation \"6x4\" is not a number", 5, 79},
       {"infinite elevation", landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 inf</PVI>"))),
        {}, "PVI 1 of profile \"P\" of alignment \"A\": elevation \"inf\" is not a number", 5, 50},
-      {"station equation",
-       landxml(metric_units, alignment("Old road", "<StaEquation staBack=\"1200\" staAhead=\"1250\" "
+      {"station equation without its station ahead",
+       landxml(metric_units, alignment("Old road", "<StaEquation staBack=\"1200\" "
                                                    "staInternal=\"1200\"/>" + prof_align("P", two))),
-       {}, "alignment \"Old road\" has station equations (StaEquation), which gradestudy profile "
-           "does not follow; choose another alignment with --alignment", 5, 28},
+       {}, "alignment \"Old road\": a StaEquation needs staAhead, and staInternal or staBack", 5, 28},
+      {"station equation that is not a number",
+       landxml(metric_units, alignment("Old road", "<StaEquation staAhead=\"1+250\" "
+                                                   "staInternal=\"1200\"/>" + prof_align("P", two))),
+       {}, "alignment \"Old road\": staAhead \"1+250\" is not a number", 5, 28},
+      {"curve length that is not a number",
+       landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 1</PVI><ParaCurve length=\"x\">50 2</ParaCurve><PVI>90 1</PVI>"))),
+       {}, "PVI 2 of profile \"P\" of alignment \"A\": length \"x\" is not a number", 5, 64},
   };
   for (const BadCase& c : cases) {
     const LandXmlProfiles read = read_copy(c.bytes, c.choice);
