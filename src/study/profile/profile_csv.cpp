@@ -26,10 +26,6 @@ class BytesBuffer : public std::streambuf {
 
 constexpr std::string_view pvi_columns[] = {"station", "elevation"};
 
-bool is_empty_line(const CsvRecord& record) {
-  return record.fields.size() == 1 && record.fields[0].empty();
-}
-
 // A station in plain notation, or in plus notation in the table's unit.
 std::optional<double> station_value(std::string_view field, LengthUnit unit) {
   if (std::optional<double> plain = parse_decimal(field)) return plain;
@@ -44,14 +40,14 @@ std::optional<InputProblem> read_pvis(std::string_view bytes, LengthUnit unit, P
   CsvRecord record;
   try {
     bool have_header = false;
-    while ((have_header = reader.next(record)) && is_empty_line(record)) {
+    while ((have_header = reader.next(record)) && is_blank_line(record)) {
     }
     if (!have_header) return InputProblem{std::nullopt, "no header row naming station and elevation"};
     std::string wrong;
     const auto columns = find_header_columns(record, pvi_columns, wrong);
     if (!columns) return InputProblem{lines.offset_of(record.line), wrong};
     while (reader.next(record)) {
-      if (is_empty_line(record)) continue;
+      if (is_blank_line(record)) continue;
       const std::size_t offset = lines.offset_of(record.line);
       const std::string which = pvi_label(profile, profile.pvis.size());
       std::optional<double> values[2];

@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRowCase{"6,TWO,80,4,1e39", "6,TWO,80,4,1e39",
                    "\"grade_length \"\"1e39\"\" is out of range for single precision\""},
         BadRowCase{"7,TWO,80", "7,TWO,80,,", "missing column grade"},
-        // An empty line is one empty field.
-        BadRowCase{"", ",,,,", "missing column type"},
+        // A blank line is skipped, but a row of empty fields is a row.
+        BadRowCase{",,,,", ",,,,", "\"type \"\"\"\" is not TWO, MULTI or FREEWAY\""},
         BadRowCase{"9,TWO,80,4,600,extra", "9,TWO,80,4,600", "\"the row has 6 fields, the header 5\""},
         // A control byte shows escaped in the message, the cell itself as it was.
         BadRowCase{"10,TWO,8\x01" "0,4,600", "10,TWO,8\x01" "0,4,600",

@@ -83,6 +83,8 @@ TEST(ProfileCsv, NamesTheRowThatIsWrong) {
        "PVI 2 of the profile: station \"1+1000\" is not a number", 3, 1},
       {"elevation blank", "station,elevation\n0,1\n\n10, 2\n",
        "PVI 2 of the profile: elevation \" 2\" is not a number", 4, 1},
+      {"lone CR lines", "station,elevation\r0,1\r\r10,x\r",
+       "PVI 2 of the profile: elevation \"x\" is not a number", 4, 1},
       {"open quote", "station,elevation\n0,1\n\"10,2\n20,3\n",
        "malformed CSV: quoted field not closed before the end of the input", 3, 1},
   };
