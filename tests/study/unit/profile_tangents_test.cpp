@@ -2,6 +2,8 @@
 // directions, and the profiles that cannot be cut into tangents.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <limits>
 
 #include "study/common/number_text.h"
@@ -113,6 +115,70 @@ TEST(ProfileDecimal, ReadsPlainDecimalsOnly) {
       {"1 ", std::nullopt},  {"1e400", std::nullopt}, {"1,5", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_decimal(c.text), c.value) << '"' << c.text << '"';
+}
+
+}  // namespace
+
+namespace {
+
+// PVIs with their curves: station, elevation, curve before, curve after.
+Profile curved(std::initializer_list<std::array<double, 4>> points) {
+  Profile profile{"A", "P", {}};
+  for (const auto& p : points) profile.pvis.push_back({p[0], p[1], 0, p[2], p[3]});
+  return profile;
+}
+
+TEST(QuarterCurves, OnlyCurvesBetweenGradesOfOppositeSignShortenATangent) {
+  // Up 2 %, crest, down 2 %, sag (unsymmetric, 60 in and 100 out), level,
+  // curve, up 1 %, curve, up 3 %.
+  const Profile profile = curved({{0, 100, 0, 0},
+                                  {1000, 120, 200, 200},   // crest: + into -
+                                  {2000, 100, 60, 100},    // sag: - into 0
+                                  {2500, 100, 50, 50},     // 0 into +: measured to the PVI
+                                  {3000, 105, 80, 80},     // + into +: measured to the PVI
+                                  {3500, 120, 0, 0}});
+  ASSERT_FALSE(check_profile(profile));
+  const struct {
+    Direction direction;
+    std::vector<float> lengths;
+    std::vector<double> measured_from;
+  } cases[] = {
+      {Direction::forward, {900, 900, 500, 500, 500}, {0, 100, 0, 0, 0}},
+      // Reversed every grade changes sign, so the same curves count.
+      {Direction::reverse, {500, 500, 500, 900, 900}, {0, 0, 0, 0, 100}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<Tangent> tangents = tangents_of(profile, c.direction, CurveRule::quarter);
+    ASSERT_EQ(tangents.size(), c.lengths.size());
+    for (std::size_t i = 0; i < tangents.size(); ++i) {
+      EXPECT_EQ(tangents[i].length, c.lengths[i]) << direction_name(c.direction) << " " << i;
+      EXPECT_EQ(tangents[i].measured_from, c.measured_from[i]) << direction_name(c.direction) << " " << i;
+    }
+    // By PVI the lengths run PVI to PVI, whatever the curves.
+    for (const Tangent& t : tangents_of(profile, c.direction))
+      EXPECT_EQ(t.length, float(std::fabs(t.to_station - t.from_station)));
+  }
+}
+
+TEST(QuarterCurves, ATangentTheCurvesTakeUpHasLengthZero) {
+  EXPECT_EQ(quarter_curve_length(100, 30, 20), 50.0f);
+  EXPECT_EQ(quarter_curve_length(100, 60, 40), 0.0f);
+  EXPECT_EQ(quarter_curve_length(100, 80, 40), 0.0f);
+  EXPECT_TRUE(opposite_signs(1, -1));
+  EXPECT_FALSE(opposite_signs(0, -1));
+  EXPECT_FALSE(opposite_signs(-0.5f, -1));
+}
+
+TEST(StationInto, CountsFromWhereTheLengthStartsInTravelOrder) {
+  Tangent forward;
+  forward.from_station = 1000;
+  forward.to_station = 2000;
+  forward.measured_from = 50;
+  EXPECT_EQ(station_into(forward, 100), 1150);
+  Tangent reverse = forward;
+  reverse.from_station = 2000;
+  reverse.to_station = 1000;
+  EXPECT_EQ(station_into(reverse, 100), 1850);
 }
 
 }  // namespace
