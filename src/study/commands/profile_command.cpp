@@ -12,6 +12,7 @@
 #include "study/common/file_bytes.h"
 #include "study/common/output_file.h"
 #include "study/common/number_text.h"
+#include "study/common/output_target.h"
 #include "study/profile/profile_input.h"
 #include "study/profile/profile_markdown.h"
 #include "study/profile/profile_warnings.h"
@@ -63,9 +64,9 @@ std::vector<Direction> directions_for(const std::string& word) {
 // The place is counted in the file as it was read: the parse has written
 // into the bytes in memory, so a regular file is read again, and what
 // cannot be read again was kept as read (`kept`).
-[[noreturn]] void refuse(const std::string& path, const InputProblem& problem,
-                         const std::optional<std::string>& kept) {
-  std::string where = path + ":";
+[[noreturn]] void refuse(const std::string& path, const std::string& name,
+                         const InputProblem& problem, const std::optional<std::string>& kept) {
+  std::string where = name + ":";
   if (problem.offset) {
     const TextPlace place = kept ? place_of(*kept, *problem.offset)
                                  : place_of(FileBytes::read(path).view(), *problem.offset);
@@ -74,25 +75,39 @@ std::vector<Direction> directions_for(const std::string& word) {
   throw StudyError(where + " " + problem.message);
 }
 
+// The table and the picture in one file would leave only the one written
+// last; two names of one file are refused before anything is read.
+void refuse_one_file_twice(const std::string& table, const std::string& picture) {
+  if (picture.empty()) return;
+  const bool table_to_standard_output = table.empty() || table == "-";
+  const OutputTarget table_target =
+      table_to_standard_output ? standard_output_target() : output_target(table);
+  if (same_replaced_file(table_target, output_target(picture)))
+    throw StudyError("--svg " + picture + " is the file of the table (" +
+                     (table_to_standard_output ? std::string("standard output") : table) +
+                     "): give each its own");
+}
+
 void run_profile_command(const ProfileOptions& options) {
   std::string message;
   const std::optional<HighwayKind> kind = read_type("--type", options.type, message);
   if (!kind) throw StudyError(message);
   const std::optional<float> entry_speed = read_number("--entry-speed", options.entry_speed, message);
   if (!entry_speed) throw StudyError(message);
+  refuse_one_file_twice(options.output, options.svg);
 
   FileBytes bytes = FileBytes::read(options.input);
   std::optional<std::string> kept;
   if (!bytes.is_regular()) kept.emplace(bytes.view());
   if (options.units && format_of(bytes.view()) == ProfileFormat::landxml)
-    throw StudyError(options.input + ": a LandXML file names its own linear unit; --units is "
+    throw StudyError(bytes.name() + ": a LandXML file names its own linear unit; --units is "
                                      "for CSV profiles");
   const ProfileInput input =
       read_profile_input(bytes.writable(), ProfileChoice{options.alignment, options.profile},
                          unit_for(options.units.value_or("m")));
-  if (input.problem) refuse(options.input, *input.problem, kept);
+  if (input.problem) refuse(options.input, bytes.name(), *input.problem, kept);
   if (input.unit != LengthUnit::metre)
-    std::cerr << "gradestudy: " << options.input << ": stations and elevations in "
+    std::cerr << "gradestudy: " << bytes.name() << ": stations and elevations in "
               << unit_name(input.unit) << ", converted to metres\n";
 
   const StationStyle stations{
@@ -101,7 +116,7 @@ void run_profile_command(const ProfileOptions& options) {
     for (const std::string& line : profile_warnings(profile, [&](double internal) {
            return short_station(profile, internal, stations);
          }))
-      std::cerr << "gradestudy: " << options.input << ": warning: " << line << '\n';
+      std::cerr << "gradestudy: " << bytes.name() << ": warning: " << line << '\n';
 
   const StudyRules rules{options.curves == "quarter" ? CurveRule::quarter : CurveRule::pvi,
                          options.carry_speed};
@@ -109,7 +124,7 @@ void run_profile_command(const ProfileOptions& options) {
       study_profiles(input.profiles, directions_for(options.direction), *kind, *entry_speed, rules);
   OutputFile table = OutputFile::for_option(options.output);
   if (options.format == "markdown") {
-    const MarkdownCase heading{options.input, std::string(unit_name(input.unit)), options.type,
+    const MarkdownCase heading{bytes.name(), std::string(unit_name(input.unit)), options.type,
                                shortest_text(*entry_speed), figure_options(options)};
     append_profile_markdown(table.buffer(), runs, heading, stations);
   } else {
@@ -134,7 +149,8 @@ void add_profile_command(CLI::App& app) {
   auto options = std::make_shared<ProfileOptions>();
   CLI::App* profile = app.add_subcommand(
       "profile", "Check every grade of a road's vertical profile (LandXML or a CSV of PVIs)");
-  profile->add_option("FILE", options->input, "LandXML 1.2 file, or CSV with station,elevation")
+  profile->add_option("FILE", options->input,
+                      "LandXML 1.2 file, or CSV with station,elevation; standard input for -")
       ->required();
   profile->add_option("--type", options->type, "highway type: TWO, MULTI or FREEWAY")->required();
   profile->add_option("--entry-speed", options->entry_speed, "truck entry speed, km/h")->required();

@@ -7,9 +7,10 @@
 #include "study/common/input_file.h"
 
 FileBytes FileBytes::read(const std::string& path) {
-  InputFile input = InputFile::open(path);
+  InputFile input = InputFile::for_argument(path);
   FileBytes file;
   file.regular_ = input.is_regular();
+  file.name_ = input.name();
   std::size_t capacity = input.size_hint() > 0 ? input.size_hint() + 1 : 1 << 16;
   file.data_.reset(new char[capacity]);
   for (;;) {

@@ -11,20 +11,25 @@
 
 class FileBytes {
  public:
-  // Throws StudyError ("cannot read <path>: <system error>") when the file
-  // cannot be opened or read, or is a folder.
+  // The file, or standard input for "-". Throws StudyError ("cannot read
+  // <path>: <system error>") when the file cannot be opened or read, or is
+  // a folder.
   static FileBytes read(const std::string& path);
 
   std::span<char> writable() { return {data_.get(), size_}; }
   std::string_view view() const { return {data_.get(), size_}; }
   // Whether the path names a regular file, which reads the same again; a
   // pipe or a device may give nothing or other bytes, or block, a second time.
+  // Standard input is never taken for one: it cannot be opened again.
   bool is_regular() const { return regular_; }
+  // What the file is called in messages: the path, or "standard input".
+  const std::string& name() const { return name_; }
 
  private:
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   bool regular_ = false;
+  std::string name_;
 };
 
 #endif  // GRADECHECK_STUDY_FILE_BYTES_H_

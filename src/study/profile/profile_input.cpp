@@ -1,3 +1,5 @@
+// Offsets handed on count from the file's first byte, whatever the reader
+// of its kind skipped, so every complaint points into the file as it is.
 #include "study/profile/profile_input.h"
 
 #include "study/common/byte_order_mark.h"

@@ -1,3 +1,6 @@
+// Stations are the profile's own doubles, written back exactly as read;
+// grades, lengths and results are the model's floats, written as batch
+// writes them.
 #include "study/profile/profile_study.h"
 
 #include "study/common/result_names.h"

@@ -1,3 +1,5 @@
+// A profile is checked whole before any tangent is cut from it, so cutting
+// never meets a station that does not increase or a grade that overflows.
 #include "study/profile/tangents.h"
 
 #include <cmath>

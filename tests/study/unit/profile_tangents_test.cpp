@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 #include "study/common/number_text.h"
 #include "study/profile/tangents.h"
@@ -18,29 +20,26 @@ Profile profile_of(std::initializer_list<std::pair<double, double>> points) {
   return profile;
 }
 
+// A tangent's fields, for comparing whole lists of them.
+using TangentFields = std::tuple<double, double, double, double, float, float>;
+
+std::vector<TangentFields> fields_of(const std::vector<Tangent>& tangents) {
+  std::vector<TangentFields> fields;
+  for (const Tangent& t : tangents)
+    fields.emplace_back(t.from_station, t.to_station, t.from_elevation, t.to_elevation, t.grade,
+                        t.length);
+  return fields;
+}
+
 TEST(ProfileTangents, RunFromPviToPviInTravelOrder) {
   const Profile profile = profile_of({{0, 100}, {250, 105}, {650, 97}});
   ASSERT_FALSE(check_profile(profile));
-  const std::vector<Tangent> forward = tangents_of(profile, Direction::forward);
-  ASSERT_EQ(forward.size(), 2u);
-  EXPECT_EQ(forward[0].from_station, 0);
-  EXPECT_EQ(forward[0].to_station, 250);
-  EXPECT_EQ(forward[0].grade, 2.0f);
-  EXPECT_EQ(forward[0].length, 250.0f);
-  EXPECT_EQ(forward[1].from_station, 250);
-  EXPECT_EQ(forward[1].to_station, 650);
-  EXPECT_EQ(forward[1].grade, -2.0f);
-  EXPECT_EQ(forward[1].length, 400.0f);
-
-  const std::vector<Tangent> reverse = tangents_of(profile, Direction::reverse);
-  ASSERT_EQ(reverse.size(), 2u);
-  EXPECT_EQ(reverse[0].from_station, 650);
-  EXPECT_EQ(reverse[0].to_station, 250);
-  EXPECT_EQ(reverse[0].grade, 2.0f);
-  EXPECT_EQ(reverse[0].length, 400.0f);
-  EXPECT_EQ(reverse[1].from_station, 250);
-  EXPECT_EQ(reverse[1].to_station, 0);
-  EXPECT_EQ(reverse[1].grade, -2.0f);
+  EXPECT_EQ(fields_of(tangents_of(profile, Direction::forward)),
+            (std::vector<TangentFields>{{0, 250, 100, 105, 2.0f, 250.0f},
+                                        {250, 650, 105, 97, -2.0f, 400.0f}}));
+  EXPECT_EQ(fields_of(tangents_of(profile, Direction::reverse)),
+            (std::vector<TangentFields>{{650, 250, 97, 105, 2.0f, 400.0f},
+                                        {250, 0, 105, 100, -2.0f, 250.0f}}));
 }
 
 TEST(ProfileTangents, FormGradesFromDoubleStationsFarDownTheRoad) {
