@@ -56,7 +56,8 @@ svg::Point along(const Tangent& tangent, double distance) {
           tangent.from_elevation + (tangent.to_elevation - tangent.from_elevation) * share};
 }
 
-void draw_panel(svg::Document& document, double top, const ProfileRun& run) {
+void draw_panel(svg::Document& document, double top, const ProfileRun& run,
+                const StationStyle& stations) {
   const Profile& profile = *run.profile;
   document.text({plot_left, top + 26},
                 profile_label(profile) + " \u2014 " + direction_words(run.direction),
@@ -65,6 +66,15 @@ void draw_panel(svg::Document& document, double top, const ProfileRun& run) {
   const Extent e = extent_of(profile);
   const double rise = std::max(e.high_elevation - e.low_elevation, 1.0);
   svg::Chart::Axis x{"station (m)", svg::linear_ticks(e.low_station, e.high_station, 10), false};
+  // Ticks stay at round internal stations, so the grades keep their slope
+  // across an equation; only their labels follow the plans' stationing.
+  if (stations.notation == StationNotation::plus || !profile.equations.empty()) {
+    if (stations.notation == StationNotation::plus)
+      x.label = "station (" + std::string(stations.unit == LengthUnit::metre ? "m" : "ft") + ")";
+    x.tick_text = [&profile, stations](double internal) {
+      return short_station(profile, internal, stations);
+    };
+  }
   svg::Chart::Axis y{"elevation (m)",
                      svg::linear_ticks(e.low_elevation - 0.05 * rise, e.high_elevation + 0.6 * rise, 6),
                      false};
@@ -83,7 +93,7 @@ void draw_panel(svg::Document& document, double top, const ProfileRun& run) {
     chart.series({{t.from_station, t.from_elevation}, {t.to_station, t.to_elevation}},
                  warning_stroke, decimal_text);
     const double critical = *checked.result.critical_length;
-    const svg::Point end = along(t, critical);
+    const svg::Point end = along(t, t.measured_from + critical);
     const svg::Point mark = chart.pixel(end);
     document.polyline({{mark.x, mark.y - mark_half_height}, {mark.x, mark.y + mark_half_height}},
                       mark_stroke, decimal_text(end.x) + "," + decimal_text(end.y));
@@ -108,7 +118,7 @@ void draw_panel(svg::Document& document, double top, const ProfileRun& run) {
 }  // namespace
 
 std::string profile_svg(const std::vector<ProfileRun>& runs, std::string_view type,
-                        float entry_speed) {
+                        float entry_speed, const StationStyle& stations) {
   const double height = heading_height + panel_height * double(std::max<std::size_t>(runs.size(), 1));
   svg::Document document(page_width, height, "gradestudy profile");
   document.text({plot_left, 40},
@@ -116,6 +126,6 @@ std::string profile_svg(const std::vector<ProfileRun>& runs, std::string_view ty
                     shortest_text(entry_speed) + " km/h",
                 svg::Font{22, svg::Anchor::start, true, "#000000", 0});
   for (std::size_t i = 0; i < runs.size(); ++i)
-    draw_panel(document, heading_height + panel_height * double(i), runs[i]);
+    draw_panel(document, heading_height + panel_height * double(i), runs[i], stations);
   return document.finish();
 }

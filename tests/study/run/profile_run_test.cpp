@@ -224,12 +224,16 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
        units + "<Alignment name=\"A\"><Profile><ProfAlign name=\"P\">\n<PVI>0 1</PVI>\n"
                "</ProfAlign></Profile></Alignment></Alignments></LandXML>",
        {}, "one.xml:3:1: profile \"P\" of alignment \"A\" has 1 PVI; a grade needs at least two"},
-      {"station equation", "jump.xml",
-       units + "<Alignment name=\"A\">\n  <StaEquation staBack=\"1200\" staAhead=\"1250\"/>\n"
+      {"station equation without its station ahead", "jump.xml",
+       units + "<Alignment name=\"A\">\n  <StaEquation staBack=\"1200\"/>\n"
                "<Profile><ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>9 1</PVI></ProfAlign></Profile>"
                "</Alignment></Alignments></LandXML>",
-       {}, "jump.xml:3:3: alignment \"A\" has station equations (StaEquation), which gradestudy "
-           "profile does not follow; choose another alignment with --alignment"},
+       {}, "jump.xml:3:3: alignment \"A\": a StaEquation needs staAhead, and staInternal or staBack"},
+      {"units for a LandXML file", "metric.xml",
+       units + "<Alignment name=\"A\"><Profile><ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>9 1</PVI>"
+               "</ProfAlign></Profile></Alignment></Alignments></LandXML>",
+       {"--units", "ft"},
+       "metric.xml: a LandXML file names its own linear unit; --units is for CSV profiles"},
       {"unknown unit", "mm.xml",
        "<LandXML>\n<Units><Metric linearUnit=\"millimeter\"/></Units></LandXML>", {},
        "mm.xml:2:8: linear unit \"millimeter\" is not one gradestudy reads (meter, USSurveyFoot or "
