@@ -200,12 +200,12 @@ void LandXmlReading::text(std::string_view chars, TextPlace) {
 
 std::optional<double> LandXmlReading::length_attribute(std::span<const XmlAttribute> attributes,
                                                        std::string_view name, TextPlace place,
-                                                       const std::string& whose) {
+                                                       const Whose& whose) {
   const auto value = attribute(attributes, name);
   if (!value) return std::nullopt;
   const std::optional<double> read = parse_decimal(*value);
   if (!read) {
-    refuse(place, whose + ": " + std::string(name) + " " + quoted_for_message(*value) +
+    refuse(place, whose() + ": " + std::string(name) + " " + quoted_for_message(*value) +
                       " is not a number");
     return std::nullopt;
   }
@@ -218,6 +218,7 @@ std::string LandXmlReading::alignment_whose() const {
 
 void LandXmlReading::add_equation(std::span<const XmlAttribute> attributes, TextPlace place) {
   const std::string whose = alignment_whose();
+  const Whose alignment = [&whose] { return whose; };
   // The rows of a profile already read were written with the equations
   // known then; one after them would change what they say.
   if (alignment_took_profile_)
@@ -227,9 +228,9 @@ void LandXmlReading::add_equation(std::span<const XmlAttribute> attributes, Text
   if (equations_.size() >= landxml_equation_limit)
     return stop(place, whose + " has more than " + std::to_string(landxml_equation_limit) +
                            " station equations; gradestudy reads no more");
-  std::optional<double> internal = length_attribute(attributes, "staInternal", place, whose);
-  const std::optional<double> back = length_attribute(attributes, "staBack", place, whose);
-  const std::optional<double> ahead = length_attribute(attributes, "staAhead", place, whose);
+  std::optional<double> internal = length_attribute(attributes, "staInternal", place, alignment);
+  const std::optional<double> back = length_attribute(attributes, "staBack", place, alignment);
+  const std::optional<double> ahead = length_attribute(attributes, "staAhead", place, alignment);
   if (problem_) return;
   if (!ahead || (!internal && !back))
     return refuse(place, whose + ": a StaEquation needs staAhead, and staInternal or staBack");
@@ -251,7 +252,7 @@ void LandXmlReading::start_alignment(std::span<const XmlAttribute> attributes, T
   alignment_start_.reset();
   alignment_end_.reset();
   if (!alignment_chosen_) return;
-  const std::string whose = alignment_whose();
+  const Whose whose = [this] { return alignment_whose(); };
   alignment_start_ = length_attribute(attributes, "staStart", place, whose);
   const std::optional<double> length = length_attribute(attributes, "length", place, whose);
   if (alignment_start_ && length) alignment_end_ = *alignment_start_ + *length;
@@ -306,7 +307,11 @@ void LandXmlReading::end_units() {
   }
 }
 
-bool LandXmlReading::read_curve(Pvi& pvi, const std::string& whose) {
+bool LandXmlReading::read_curve(Pvi& pvi, std::size_t index) {
+  // The label is formed only for a complaint: this runs for every PVI.
+  const Whose whose = [this, index] {
+    return pvi_label(Profile{alignment_name_, label_name_, {}}, index);
+  };
   std::optional<double> before, after;
   if (pvi_is_unsymmetric_) {
     before = curve_length(curve_.length_in, "lengthIn", whose);
@@ -323,7 +328,7 @@ bool LandXmlReading::read_curve(Pvi& pvi, const std::string& whose) {
 }
 
 std::optional<double> LandXmlReading::curve_length(const std::optional<std::string>& value,
-                                                   std::string_view name, const std::string& whose) {
+                                                   std::string_view name, const Whose& whose) {
   if (!value || problem_) return std::nullopt;
   const XmlAttribute attributes[] = {{name, *value}};
   return length_attribute(attributes, name, pvi_place_, whose);
@@ -343,7 +348,7 @@ void LandXmlReading::end_pvi() {
   };
   if (count == 0 && !pvi_is_pvi_) {
     // An empty curve belongs to the PVI written just before it.
-    if (pending_) read_curve(*pending_, label(pvi_count_ - 1));
+    if (pending_) read_curve(*pending_, pvi_count_ - 1);
     return;
   }
   const auto refuse_pvi = [&](const std::string& what) {
@@ -355,7 +360,7 @@ void LandXmlReading::end_pvi() {
   const std::optional<double> elevation = parse_decimal(words[1]);
   if (!elevation) return refuse_pvi("elevation " + quoted_for_message(words[1]) + " is not a number");
   Pvi pvi{to_metres(*station, unit_), to_metres(*elevation, unit_), pvi_place_};
-  if (!read_curve(pvi, label(pvi_count_))) return;
+  if (!read_curve(pvi, pvi_count_)) return;
   // Held until the next element, which may be an empty curve of its own.
   flush_pvi();
   pending_ = pvi;

@@ -8,6 +8,7 @@
 #define GRADECHECK_STUDY_LANDXML_READING_H_
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,15 +78,17 @@ class LandXmlReading : public XmlEvents {
   void start_prof_align(std::span<const XmlAttribute> attributes);
   void end_units();
   void end_pvi();
-  bool read_curve(Pvi& pvi, const std::string& whose);
+  // Who a complaint is about, formed only when one is made.
+  using Whose = std::function<std::string()>;
+  bool read_curve(Pvi& pvi, std::size_t index);
   std::optional<double> curve_length(const std::optional<std::string>& value,
-                                     std::string_view name, const std::string& whose);
+                                     std::string_view name, const Whose& whose);
   void flush_pvi();
   // The attribute `name` as a length in metres, nothing when absent; a
   // problem (naming `whose`) when it is not a number.
   std::optional<double> length_attribute(std::span<const XmlAttribute> attributes,
                                          std::string_view name, TextPlace place,
-                                         const std::string& whose);
+                                         const Whose& whose);
   std::string alignment_whose() const;
   void refuse(std::optional<TextPlace> place, std::string message);
   void stop(TextPlace place, std::string message);
