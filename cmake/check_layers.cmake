@@ -12,6 +12,9 @@ set(allowed_run "input/;report/;model/;process/")
 # conversion and the report's field where it wants their exact rules, and
 # the build's generated release header (version.h, which includes nothing).
 set(allowed_study "model/;input/number.h;report/format_fixed.h;version.h")
+# The page stands on both programs: the run, gradestudy, and the reader
+# of input.txt for the values its charts are drawn for.
+set(allowed_web "run/;study/;model/;input/;report/;process/;version.h")
 
 if(NOT SOURCE_ROOT)
   message(FATAL_ERROR "check_layers.cmake: SOURCE_ROOT not given")
