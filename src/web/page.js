@@ -3,7 +3,7 @@
 // report, the charts, the batch and the profile tables) is the modules'.
 "use strict";
 
-const page = {modules: {}, case_bytes: null, urls: {}};
+const page = {modules: {}, case_bytes: null, urls: {}, charts: {}};
 const $ = (id) => document.getElementById(id);
 
 function bytes_of_base64(text) {
@@ -73,11 +73,18 @@ function run_case() {
   draw_charts();
 }
 
+// An SVG document shown inline: its XML declaration has no place in HTML.
+function show_svg(box, bytes) {
+  box.innerHTML = from_utf8(bytes).replace(/^<\?xml[^>]*\?>\s*/, "");
+}
+
 function show_chart(id, result) {
   const box = $(id);
   if (result.status === 0) {
-    box.innerHTML = from_utf8(result.stdout);
+    page.charts[id] = result.stdout;
+    show_svg(box, result.stdout);
   } else {
+    delete page.charts[id];
     box.replaceChildren(failure_note(result));
   }
 }
@@ -88,7 +95,10 @@ function draw_charts() {
   if (!page.modules.gradestudy) return;
   const values = run_program("case_values", ["case_values"], {"input.txt": page.case_bytes});
   if (values.status !== 0) {
-    for (const id of ["speed-chart", "critical-chart"]) $(id).replaceChildren();
+    for (const id of ["speed-chart", "critical-chart"]) {
+      delete page.charts[id];
+      $(id).replaceChildren();
+    }
     return;
   }
   const [type, entry_speed, grade, length] = lines_of(values.stdout);
@@ -126,11 +136,11 @@ async function on_case_file(file) {
   }
 }
 
+// The chart's file as gradestudy chart writes it.
 function save_chart(id) {
-  const svg = $(id).querySelector("svg");
-  if (!svg) return;
+  if (!page.charts[id]) return;
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([svg.outerHTML], {type: "image/svg+xml"}));
+  link.href = URL.createObjectURL(new Blob([page.charts[id]], {type: "image/svg+xml"}));
   link.download = `${id}.svg`;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
@@ -229,7 +239,8 @@ function run_profile() {
   $("profile-summary").textContent = lines_of(result.stderr).join("\n");
   fill_table($("profile-table"), records, (record) => record[9] === "not_level");
   const picture = result.run.file("profile.svg");
-  $("profile-picture").innerHTML = result.status === 0 && picture ? from_utf8(picture) : "";
+  if (result.status === 0 && picture) show_svg($("profile-picture"), picture);
+  else $("profile-picture").replaceChildren();
   $("profile-settings").textContent =
       `${page.profile.name}: ${$("profile-type").value}, entry speed ${$("profile-entry-speed").value} km/h, ` +
       `direction ${$("profile-direction").value}, ${$("profile-choice").selectedOptions[0].textContent}`;

@@ -245,6 +245,19 @@ class WasiRun {
         self.files.get(self.fds.get(fd).name).resize(Number(size));
         return wasi_errno.success;
       },
+      path_rename: (fd, old_ptr, old_len, new_fd, new_ptr, new_len) => {
+        if (fd !== preopen_fd || new_fd !== preopen_fd) return wasi_errno.badf;
+        const from = name_of(old_ptr, old_len), to = name_of(new_ptr, new_len);
+        if (!self.files.has(from)) return wasi_errno.noent;
+        self.files.set(to, self.files.get(from));
+        if (from !== to) self.files.delete(from);
+        for (const open of self.fds.values()) if (open.name === from) open.name = to;
+        return wasi_errno.success;
+      },
+      path_unlink_file: (fd, ptr, len) => {
+        if (fd !== preopen_fd) return wasi_errno.badf;
+        return self.files.delete(name_of(ptr, len)) ? wasi_errno.success : wasi_errno.noent;
+      },
       fd_sync: () => wasi_errno.success,
       fd_datasync: () => wasi_errno.success,
     };
