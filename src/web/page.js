@@ -321,6 +321,7 @@ async function start() {
   $("input-text").value = case_text_from_form();
   on_text_input();
   document.body.dataset.ready = "true";
+  performance.mark("ready");  // for bench/page_bench.py
 }
 
 start();
