@@ -2,7 +2,9 @@
 # the dependencies keep pointing one way. Run as a script:
 #   cmake -DSOURCE_ROOT=<src folder> [-DSTAMP=<file>] -P check_layers.cmake
 # The table: for each folder, the include prefixes its files may name. A
-# folder's own headers are always allowed.
+# folder's own headers are always allowed. A folder with no row of its own
+# but rows for its subfolders (study/) is only their parent: each subfolder
+# is a layer, and the folder itself may hold no source.
 set(allowed_process "")
 set(allowed_model "")
 set(allowed_input "process/")
@@ -11,7 +13,17 @@ set(allowed_run "input/;report/;model/;process/")
 # The companion program stands on the model alone, with the number
 # conversion and the report's field where it wants their exact rules, and
 # the build's generated release header (version.h, which includes nothing).
-set(allowed_study "model/;input/number.h;report/format_fixed.h;version.h")
+# Inside it each folder names only the folders below it; the SVG writer
+# knows nothing of gradestudy but the number text it writes coordinates
+# with.
+set(allowed_study/common "model/;input/number.h")
+set(allowed_study/svg "study/common/number_text.h")
+set(allowed_study/batch "model/;study/common/")
+set(allowed_study/charts "model/;report/format_fixed.h;study/common/;study/svg/")
+set(allowed_study/profile "model/;study/common/;study/svg/")
+set(allowed_study/commands "study/common/;study/batch/;study/charts/;study/profile/;version.h")
+# The ground of the page's run: the POSIX ground's headers, another platform.
+set(allowed_process/wasi "process/")
 # The page stands on both programs: the run, gradestudy, and the reader
 # of input.txt for the values its charts are drawn for.
 set(allowed_web "run/;study/;model/;input/;report/;process/;version.h")
@@ -19,19 +31,25 @@ set(allowed_web "run/;study/;model/;input/;report/;process/;version.h")
 if(NOT SOURCE_ROOT)
   message(FATAL_ERROR "check_layers.cmake: SOURCE_ROOT not given")
 endif()
-file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCE_ROOT}" "${SOURCE_ROOT}/*")
+file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${SOURCE_ROOT}" "${SOURCE_ROOT}/*")
 set(violations "")
-foreach(folder IN LISTS folders)
+foreach(folder IN LISTS entries)
   if(NOT IS_DIRECTORY "${SOURCE_ROOT}/${folder}")
     continue()
   endif()
+  file(GLOB sources RELATIVE "${SOURCE_ROOT}"
+       "${SOURCE_ROOT}/${folder}/*.h" "${SOURCE_ROOT}/${folder}/*.cpp")
   if(NOT DEFINED allowed_${folder})
-    string(APPEND violations "\n  ${folder}/: a folder the layer table does not know")
+    # A parent of layers (its subfolders have rows) may hold no source;
+    # any other folder the table does not know is refused.
+    get_cmake_property(variables VARIABLES)
+    list(FILTER variables INCLUDE REGEX "^allowed_${folder}/")
+    if(NOT variables OR sources)
+      string(APPEND violations "\n  ${folder}/: a folder the layer table does not know")
+    endif()
     continue()
   endif()
   set(allowed ${allowed_${folder}} "${folder}/")
-  file(GLOB_RECURSE sources RELATIVE "${SOURCE_ROOT}"
-       "${SOURCE_ROOT}/${folder}/*.h" "${SOURCE_ROOT}/${folder}/*.cpp")
   foreach(source IN LISTS sources)
     file(STRINGS "${SOURCE_ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS includes)

@@ -11,11 +11,12 @@ set -euo pipefail
 # README.md (Quick start) lists the same packages in the same order, between
 # its "packages" comments; a test compares the two.
 packages=(
-  # build and run gradecheck (g++ brings libgcc-12-dev, which has libbacktrace)
-  cmake ninja-build g++ libgcc-12-dev
+  # build and run gradecheck (g++ brings libgcc's development files, which
+  # have libbacktrace)
+  cmake ninja-build g++
   # the tests: GoogleTest, Clang's build and libFuzzer, the fault tests'
   # tools, the manual page's checks, the Debian package's
-  libgtest-dev clang libclang-rt-14-dev util-linux groff-base man-db dpkg-dev lintian
+  libgtest-dev clang libclang-rt-dev util-linux groff-base man-db dpkg-dev lintian
   # gradestudy and its chart tests
   libcli11-dev libpugixml-dev librsvg2-bin libpng-dev
   # the page: Clang for WebAssembly with its C and C++ libraries, and the

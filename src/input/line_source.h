@@ -36,7 +36,6 @@ class LineSource {
   LineSource& operator=(LineSource&&) = delete;
   LineSource(const LineSource&) = delete;
 
-  const ConnectedFile& file() const { return file_; }
   // Ends the run with `number` for this file.
   [[noreturn]] void fail(ErrorNumber number) const;
 

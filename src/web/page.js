@@ -227,7 +227,7 @@ function fill_choice(records) {
 
 function run_profile() {
   if (!page.profile) return;
-  const name = "/" + page.profile.name;
+  const name = page.profile.name;  // named as gradestudy is given it in its folder
   const files = {[page.profile.name]: page.profile.bytes};
   const result = gradestudy(profile_arguments(name), files);
   const table = result.status === 0 ? latin1(result.stdout) : "";
@@ -268,7 +268,7 @@ async function on_batch_file(file) {
   document.body.dataset.busy = "true";
   try {
     const name = file.name.replace(/[\/\\]/g, "_");
-    const result = gradestudy(["batch", "/" + name], {[name]: new Uint8Array(await file.arrayBuffer())});
+    const result = gradestudy(["batch", name], {[name]: new Uint8Array(await file.arrayBuffer())});
     const records = csv_records(latin1(result.stdout));
     const outcome = records.length ? records[0].lastIndexOf("outcome") : -1;
     const bad = records.slice(1).filter((record) => record[outcome] === "bad_row");

@@ -11,8 +11,8 @@
 #include <string>
 #include <typeinfo>
 
-#include "study/csv.h"
-#include "study/study_error.h"
+#include "study/common/csv.h"
+#include "study/common/study_error.h"
 
 namespace {
 

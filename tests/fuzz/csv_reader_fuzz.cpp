@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "study/batch.h"
-#include "study/csv.h"
-#include "study/output_file.h"
-#include "study/study_error.h"
+#include "study/batch/batch.h"
+#include "csv_record.h"
+#include "study/common/csv.h"
+#include "study/common/output_file.h"
+#include "study/common/study_error.h"
 
 namespace {
 

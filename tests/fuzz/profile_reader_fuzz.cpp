@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "study/landxml_profiles.h"
-#include "study/profile_csv.h"
-#include "study/profile_input.h"
-#include "study/profile_study.h"
-#include "study/profile_svg.h"
-#include "study/tangents.h"
+#include "study/profile/landxml_profiles.h"
+#include "study/profile/profile_csv.h"
+#include "study/profile/profile_input.h"
+#include "study/profile/profile_study.h"
+#include "study/profile/profile_svg.h"
+#include "study/profile/tangents.h"
 
 namespace {
 

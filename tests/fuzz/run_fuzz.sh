@@ -13,9 +13,17 @@
 set -uo pipefail
 seconds="${1:-30}"
 build="${2:-build/fuzz}"
-# Every target built from tests/fuzz/<target>_fuzz.cpp; a new one is added here.
-targets=(input_reader whole_case csv_reader profile_reader)
+# Every target the build made (tests/fuzz/CMakeLists.txt lists them), or
+# those named.
+targets=()
+for binary in "${build}"/tests/fuzz/fuzz_*; do
+  [[ -x "${binary}" ]] && targets+=("${binary##*/fuzz_}")
+done
 if (($# > 2)); then targets=("${@:3}"); fi
+if ((${#targets[@]} == 0)); then
+  echo "run_fuzz.sh: no fuzz target in ${build}/tests/fuzz (cmake --workflow --preset fuzz)" >&2
+  exit 1
+fi
 here="$(cd "$(dirname "$0")" && pwd)"
 fixtures="${here}/../e2e/fixtures/input"
 seeds=("${here}/seeds")

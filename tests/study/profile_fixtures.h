@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "study/csv.h"
+#include "study/common/csv.h"
 
 inline std::string profile_fixture(const std::string& name) {
   return std::string(GRADESTUDY_PROFILE_FIXTURES) + "/" + name;

@@ -38,27 +38,7 @@ TEST(ReportLines, FixedFormatLinesAreLaidOutByteForByte) {
        "  Grade length of  600.0 m is >= critical length:  138.0 m"},
       {"shorter_line", ReportLine::shorter_line, 100, 137.99051f,
        "   Grade length of  100.0 m is < critical length:  138.0m"},
-  };
-  for (const LayoutCase& c : cases)
-    EXPECT_EQ(compose_line(c.line, c.first, c.second), c.text) << c.name;
-}
-
-TEST(ReportLines, FixedFormatLinesHaveTheirLengthWhateverTheValue) {
-  const std::vector<std::pair<ReportLine, std::size_t>> lengths = {
-      {ReportLine::entry_echo, 23},         {ReportLine::grade_echo, 14},
-      {ReportLine::length_echo, 21},        {ReportLine::crawl_line, 23},
-      {ReportLine::entry_line, 23},         {ReportLine::level_upgrade_line, 31},
-      {ReportLine::drop_distance_line, 47}, {ReportLine::at_least_line, 58},
-      {ReportLine::shorter_line, 57},
-  };
-  for (const auto& [line, length] : lengths)
-    for (float value : {0.0f, -0.0f, 1.0f, -1234.5f, 123456.0f, 3e38f, -inf, nan})
-      EXPECT_EQ(compose_line(line, value, value).size(), length)
-          << "line " << static_cast<int>(line) << ", value " << value;
-}
-
-TEST(ReportLines, FieldsTooWideOrNotANumberKeepTheLayout) {
-  const std::vector<LayoutCase> cases = {
+      // Fields too wide for their number, or not a number, keep the layout.
       {"long grade", ReportLine::length_echo, 123456, 0, "Grade Length=*******m"},
       {"long grade in verdict", ReportLine::at_least_line, 123456, 138,
        "  Grade length of******* m is >= critical length:  138.0 m"},
@@ -81,6 +61,20 @@ TEST(ReportLines, FieldsTooWideOrNotANumberKeepTheLayout) {
   };
   for (const LayoutCase& c : cases)
     EXPECT_EQ(compose_line(c.line, c.first, c.second), c.text) << c.name;
+}
+
+TEST(ReportLines, FixedFormatLinesHaveTheirLengthWhateverTheValue) {
+  const std::vector<std::pair<ReportLine, std::size_t>> lengths = {
+      {ReportLine::entry_echo, 23},         {ReportLine::grade_echo, 14},
+      {ReportLine::length_echo, 21},        {ReportLine::crawl_line, 23},
+      {ReportLine::entry_line, 23},         {ReportLine::level_upgrade_line, 31},
+      {ReportLine::drop_distance_line, 47}, {ReportLine::at_least_line, 58},
+      {ReportLine::shorter_line, 57},
+  };
+  for (const auto& [line, length] : lengths)
+    for (float value : {0.0f, -0.0f, 1.0f, -1234.5f, 123456.0f, 3e38f, -inf, nan})
+      EXPECT_EQ(compose_line(line, value, value).size(), length)
+          << "line " << static_cast<int>(line) << ", value " << value;
 }
 
 TEST(ReportLines, WorkedCaseLeavesTheReportOfSevenLines) {

@@ -11,6 +11,8 @@ program writes, byte for byte.
 """
 import argparse
 import base64
+import csv
+import io
 import os
 import pathlib
 import shutil
@@ -324,9 +326,14 @@ class Batches(unittest.TestCase):
                 choose_file("batch-file", name, data)
                 status, results, stderr, _ = native("gradestudy", ["batch", name], {name: data})
                 self.assertEqual(download_of("batch-csv"), results)
-                self.assertEqual(text_of("batch-bad"), str(results.count(b",bad_row,")))
-                if status == 1:
-                    self.assertIn(stderr.decode().rstrip("\n"), text_of("batch-messages"))
+                rows = list(csv.DictReader(io.StringIO(results.decode("latin-1"), newline="")))
+                bad = [row["message"] for row in rows if row["outcome"] == "bad_row"]
+                self.assertEqual(text_of("batch-bad"), str(len(bad)))
+                messages = BROWSER.execute_script(
+                    "return [...document.querySelectorAll('#batch-messages li')]"
+                    ".map((item) => item.textContent)")
+                self.assertEqual(messages, bad + stderr.decode().splitlines())
+                self.assertEqual(status, 1 if bad else 0)
 
 
 class Layout(unittest.TestCase):

@@ -1,0 +1,163 @@
+// The reader is a small state machine over a buffer of input: at a field's
+// start, inside an unquoted field (scanned a run at a time), inside a quoted
+// field, and just after its closing quote. A CR ends a record only with the
+// LF that follows it, which may lie in the next buffer.
+#include "study/common/csv.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The bytes that end a run of an unquoted field, and that make a written
+// field need quotes: the same four.
+constexpr std::array<bool, 256> special_bytes = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : {',', '"', '\r', '\n'}) table[c] = true;
+  return table;
+}();
+
+bool is_special(char c) { return special_bytes[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+CsvError::CsvError(std::size_t line, const std::string& what)
+    : StudyError("line " + std::to_string(line) + ": " + what), line_(line) {}
+
+CsvReader::CsvReader(std::istream& in, std::size_t max_record_bytes, std::size_t buffer_bytes)
+    : in_(in), max_record_bytes_(max_record_bytes), buffer_(std::max<std::size_t>(buffer_bytes, 1)) {}
+
+bool CsvReader::fill() {
+  if (eof_) return false;
+  in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  if (in_.bad()) fail(line_, "read failed");
+  pos_ = 0;
+  end_ = static_cast<std::size_t>(in_.gcount());
+  if (end_ == 0) eof_ = true;
+  return end_ != 0;
+}
+
+void CsvReader::fail(std::size_t line, const std::string& what) const {
+  throw CsvError(line, what);
+}
+
+void CsvReader::append(char c) {
+  if (record_.size() + bounds_.size() >= max_record_bytes_)
+    fail(record_line_, "record longer than " + std::to_string(max_record_bytes_) + " bytes");
+  record_ += c;
+}
+
+void CsvReader::append(const char* begin, const char* end) {
+  const auto length = static_cast<std::size_t>(end - begin);
+  if (record_.size() + bounds_.size() + length > max_record_bytes_)
+    fail(record_line_, "record longer than " + std::to_string(max_record_bytes_) + " bytes");
+  record_.append(begin, length);
+}
+
+bool CsvReader::next(CsvRecord& record) {
+  record_.clear();
+  bounds_.clear();
+  if (pos_ == end_ && !fill()) return false;
+  record.line = record_line_ = line_;
+
+  // What ended the field just read.
+  enum class End { comma, line_end, input_end } end = End::input_end;
+  do {
+    if (pos_ == end_ && !fill()) {
+      end = End::input_end;  // after a comma: an empty last field
+    } else if (buffer_[pos_] == '"') {
+      const std::size_t opened_on = line_;
+      ++pos_;
+      for (;;) {  // inside the quotes
+        if (pos_ == end_ && !fill())
+          fail(opened_on, "quoted field not closed before the end of the input");
+        const char* const begin = buffer_.data() + pos_;
+        const char* const stop = buffer_.data() + end_;
+        const char* const quote = std::find(begin, stop, '"');
+        line_ += static_cast<std::size_t>(std::count(begin, quote, '\n'));
+        append(begin, quote);
+        pos_ = static_cast<std::size_t>(quote - buffer_.data());
+        if (quote == stop) continue;
+        ++pos_;  // the quote: doubled, or the closing one
+        if (pos_ == end_ && !fill()) break;
+        if (buffer_[pos_] != '"') break;
+        append('"');
+        ++pos_;
+      }
+      // Just past the closing quote.
+      if (pos_ == end_ && !fill()) {
+        end = End::input_end;
+      } else {
+        const char c = buffer_[pos_++];
+        if (c == ',') {
+          end = End::comma;
+        } else if (c == '\n') {
+          end = End::line_end;
+        } else if (c == '\r' && (pos_ < end_ || fill()) && buffer_[pos_] == '\n') {
+          ++pos_;
+          end = End::line_end;
+        } else {
+          fail(line_, "a closing quote must be followed by a comma or the line end");
+        }
+      }
+    } else {
+      for (;;) {  // an unquoted field, a run of ordinary bytes at a time
+        if (pos_ == end_ && !fill()) {
+          end = End::input_end;
+          break;
+        }
+        const char* const begin = buffer_.data() + pos_;
+        const char* const stop = buffer_.data() + end_;
+        const char* const special = std::find_if(begin, stop, [](char c) { return is_special(c); });
+        append(begin, special);
+        pos_ = static_cast<std::size_t>(special - buffer_.data());
+        if (special == stop) continue;
+        const char c = *special;
+        ++pos_;
+        if (c == ',') {
+          end = End::comma;
+          break;
+        }
+        if (c == '\n') {
+          end = End::line_end;
+          break;
+        }
+        if (c == '"') fail(line_, "a double quote inside an unquoted field");
+        // A CR: the record's end with an LF after it, else a byte of data.
+        if ((pos_ < end_ || fill()) && buffer_[pos_] == '\n') {
+          ++pos_;
+          end = End::line_end;
+          break;
+        }
+        append('\r');
+      }
+    }
+    bounds_.push_back(record_.size());
+    // A comma counts towards the limit when it is read, so a record ends
+    // over the limit whether a line end or the end of the input follows.
+    if (end == End::comma && record_.size() + bounds_.size() > max_record_bytes_)
+      fail(record_line_, "record longer than " + std::to_string(max_record_bytes_) + " bytes");
+  } while (end == End::comma);
+  if (end == End::line_end) ++line_;
+
+  record.fields.clear();
+  std::size_t start = 0;
+  for (const std::size_t bound : bounds_) {
+    record.fields.emplace_back(record_.data() + start, bound - start);
+    start = bound;
+  }
+  return true;
+}
+
+void append_csv_field(std::string& out, std::string_view field) {
+  if (std::none_of(field.begin(), field.end(), [](char c) { return is_special(c); })) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (const char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}

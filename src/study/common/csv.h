@@ -1,0 +1,85 @@
+// CSV as RFC 4180 has it: fields separated by commas, records ended by CRLF
+// or LF (a lone CR inside an unquoted field is an ordinary byte), fields
+// optionally in double quotes, where "" stands for one quote and commas and
+// line ends are data. Every byte, NUL included, is data; no character set is
+// assumed. The reader streams: it holds one buffer of input and the current
+// record, never the file.
+#ifndef GRADECHECK_STUDY_CSV_H_
+#define GRADECHECK_STUDY_CSV_H_
+
+#include <cstddef>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "study/common/study_error.h"
+
+// A malformed record: `line()` is the line on which the fault lies (1 for
+// the first line of the input): where a quote that is never closed was
+// opened, where a record too long begins, else the line of the stray byte.
+// The message already names it: "line 7: quoted field not closed before
+// the end of the input".
+class CsvError : public StudyError {
+ public:
+  CsvError(std::size_t line, const std::string& what);
+  std::size_t line() const { return line_; }
+
+ private:
+  std::size_t line_;
+};
+
+// One record. The fields view memory of the reader that filled it and stay
+// valid until its next call to next().
+struct CsvRecord {
+  std::vector<std::string_view> fields;
+  std::size_t line = 0;  // the line the record starts on
+};
+
+class CsvReader {
+ public:
+  // Records longer than this many bytes (field contents and separators) are
+  // refused, so memory stays bounded on any input.
+  static constexpr std::size_t default_max_record_bytes = std::size_t{16} << 20;
+
+  // The input is read `buffer_bytes` at a time (at least 1).
+  static constexpr std::size_t default_buffer_bytes = std::size_t{1} << 16;
+
+  explicit CsvReader(std::istream& in,
+                     std::size_t max_record_bytes = default_max_record_bytes,
+                     std::size_t buffer_bytes = default_buffer_bytes);
+  CsvReader(const CsvReader&) = delete;
+  CsvReader& operator=(const CsvReader&) = delete;
+
+  // Reads the next record into `record`. False at the end of the input, when
+  // no byte of a further record is left: a last line without a line end is
+  // a record, an input ending in a line end has no empty record after it.
+  // An empty line is a record of one empty field. Throws CsvError for a
+  // quote in an unquoted field, a byte other than a comma or line end after
+  // a closing quote, a quoted field still open at the end of the input, and
+  // a record longer than the limit, and a failed read of the stream.
+  bool next(CsvRecord& record);
+
+ private:
+  bool fill();  // false at the end of the input
+  void append(char c);
+  void append(const char* begin, const char* end);
+  [[noreturn]] void fail(std::size_t line, const std::string& what) const;
+
+  std::istream& in_;
+  std::size_t max_record_bytes_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool eof_ = false;
+  std::size_t line_ = 1;
+  std::size_t record_line_ = 1;  // where the record being read starts
+  std::string record_;               // the unquoted contents, field after field
+  std::vector<std::size_t> bounds_;  // where each field ends in record_
+};
+
+// Appends `field` to `out`, in double quotes only when it holds a comma, a
+// double quote, a CR or an LF (then each quote doubled).
+void append_csv_field(std::string& out, std::string_view field);
+
+#endif  // GRADECHECK_STUDY_CSV_H_

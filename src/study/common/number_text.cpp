@@ -1,0 +1,112 @@
+// The plain-notation check comes first because gradecheck's conversion
+// accepts more than a CSV cell should mean a number: D and Q exponents, a
+// sign standing for the exponent letter (6+2 is 600), an exponent letter
+// with no digits after it.
+#include "study/common/number_text.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+#include "input/number.h"
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Moves `pos` past a run of digits; false when there was none.
+bool skip_digits(std::string_view text, std::size_t& pos) {
+  const std::size_t start = pos;
+  while (pos < text.size() && is_digit(text[pos])) ++pos;
+  return pos > start;
+}
+
+}  // namespace
+
+bool is_plain_notation(std::string_view text) {
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  bool digits = skip_digits(text, pos);
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    digits = skip_digits(text, pos) || digits;
+  }
+  if (!digits) return false;
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    if (!skip_digits(text, pos)) return false;
+  }
+  return pos == text.size();
+}
+
+NumberText parse_number_text(std::string_view text) {
+  if (!is_plain_notation(text)) return {NumberTextStatus::not_a_number, 0};
+  const NumberResult converted = convert_number(text);
+  // Plain notation always passes gradecheck's character check, so the only
+  // failure left is a value beyond single precision.
+  if (converted.failure != NumberFailure::none) return {NumberTextStatus::out_of_range, 0};
+  return {NumberTextStatus::ok, converted.value};
+}
+
+char* append_shortest(char* out, float value) {
+  return std::to_chars(out, out + shortest_float_chars, value).ptr;
+}
+
+std::string shortest_text(float value) {
+  char text[shortest_float_chars];
+  return std::string(text, append_shortest(text, value));
+}
+
+void append_shortest(std::string& out, std::optional<float> value) {
+  if (!value) return;
+  char text[shortest_float_chars];
+  out.append(text, append_shortest(text, *value));
+}
+
+// std::from_chars rounds correctly; it takes no leading plus, which plain
+// notation allows, and more than plain notation ("inf", "nan"), which the
+// check before it keeps out.
+std::optional<double> parse_decimal(std::string_view text) {
+  if (!is_plain_notation(text)) return std::nullopt;
+  if (text.front() == '+') text.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+std::string decimal_text(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::string rounded_text(double value, int decimals) {
+  if (!std::isfinite(value)) return "0";
+  std::array<char, 400> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
+                                    std::chars_format::fixed, decimals);
+  std::string out(text.data(), result.ptr);
+  if (out.find('.') != std::string::npos) {
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+  }
+  if (out == "-0") out = "0";
+  return out;
+}
+
+NumberText NumberMemo::parse(std::string_view text) {
+  if (text.empty() || text.size() > max_token_bytes) return parse_number_text(text);
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  Slot& slot = table_[hash % slots];
+  if (slot.length == text.size() && std::memcmp(slot.bytes.data(), text.data(), text.size()) == 0)
+    return slot.value;
+  slot.length = static_cast<std::uint8_t>(text.size());
+  std::memcpy(slot.bytes.data(), text.data(), text.size());
+  slot.value = parse_number_text(text);
+  return slot.value;
+}

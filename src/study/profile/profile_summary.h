@@ -1,0 +1,19 @@
+// What a profile study says to the person who ran it, on standard error:
+// where the profile needs a climbing lane. The table holds the figures.
+#ifndef GRADECHECK_STUDY_PROFILE_PROFILE_SUMMARY_H_
+#define GRADECHECK_STUDY_PROFILE_PROFILE_SUMMARY_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "study/profile/profile_study.h"
+
+// The lines of the summary, one per run: how many tangents are not level
+// and where, in travel order, stations to the centimetre; the first
+// summary_ranges of them, the table has every one.
+//   profile "P" of alignment "A", forward: 2 of 6 tangents not level: 0 to 600, 2000 to 2600
+inline constexpr std::size_t summary_ranges = 20;
+std::vector<std::string> profile_summary(const std::vector<ProfileRun>& runs);
+
+#endif  // GRADECHECK_STUDY_PROFILE_PROFILE_SUMMARY_H_

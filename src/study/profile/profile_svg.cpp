@@ -1,0 +1,121 @@
+// Panels are stacked down an A4-landscape-shaped page; each has its own
+// axes so a ramp is not squeezed by a long main line. The elevation axis
+// leaves the top third of each panel free for the legend and the labels.
+// Strokes are wide and the palette is Okabe and Ito's, so the warning shows
+// in grey-scale print and to most colour-blind readers.
+#include "study/profile/profile_svg.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "study/common/number_text.h"
+#include "study/svg/chart.h"
+
+namespace {
+
+constexpr double page_width = 1200;
+constexpr double heading_height = 70;
+constexpr double panel_height = 380;
+constexpr double plot_left = 100;
+constexpr double plot_width = 1060;
+constexpr double plot_top = 44;  // within the panel, below its title
+constexpr double plot_height = 260;
+
+const svg::Stroke profile_stroke{"#404040", 2, ""};
+const svg::Stroke warning_stroke{warning_colour, 6, ""};
+const svg::Stroke mark_stroke{"#000000", 3, ""};
+constexpr double mark_half_height = 11;  // px
+constexpr double pvi_radius = 4;         // px
+
+std::string direction_words(Direction direction) {
+  return direction == Direction::forward ? "forward: travel with increasing station \u2192"
+                                         : "reverse: travel against the station \u2190";
+}
+
+struct Extent {
+  double low_station = 0, high_station = 0;
+  double low_elevation = 0, high_elevation = 0;
+};
+
+Extent extent_of(const Profile& profile) {
+  Extent e{profile.pvis.front().station, profile.pvis.back().station,
+           profile.pvis.front().elevation, profile.pvis.front().elevation};
+  for (const Pvi& pvi : profile.pvis) {
+    e.low_elevation = std::min(e.low_elevation, pvi.elevation);
+    e.high_elevation = std::max(e.high_elevation, pvi.elevation);
+  }
+  return e;
+}
+
+// Where travel has gone `distance` metres into the tangent.
+svg::Point along(const Tangent& tangent, double distance) {
+  const double run = std::fabs(tangent.to_station - tangent.from_station);
+  const double share = run > 0 ? distance / run : 0;
+  const double sign = tangent.to_station >= tangent.from_station ? 1 : -1;
+  return {tangent.from_station + sign * distance,
+          tangent.from_elevation + (tangent.to_elevation - tangent.from_elevation) * share};
+}
+
+void draw_panel(svg::Document& document, double top, const ProfileRun& run) {
+  const Profile& profile = *run.profile;
+  document.text({plot_left, top + 26},
+                profile_label(profile) + " \u2014 " + direction_words(run.direction),
+                svg::Font{18, svg::Anchor::start, true, "#000000", 0});
+
+  const Extent e = extent_of(profile);
+  const double rise = std::max(e.high_elevation - e.low_elevation, 1.0);
+  svg::Chart::Axis x{"station (m)", svg::linear_ticks(e.low_station, e.high_station, 10), false};
+  svg::Chart::Axis y{"elevation (m)",
+                     svg::linear_ticks(e.low_elevation - 0.05 * rise, e.high_elevation + 0.6 * rise, 6),
+                     false};
+  svg::Chart chart(document, plot_left, top + plot_top, plot_width, plot_height, x, y);
+  chart.draw_axes();
+
+  std::vector<svg::Point> line;
+  line.reserve(profile.pvis.size());
+  for (const Pvi& pvi : profile.pvis) line.push_back({pvi.station, pvi.elevation});
+  chart.series(line, profile_stroke, decimal_text);
+
+  const svg::Font label_font{14, svg::Anchor::middle, false, "#000000", 0};
+  for (const CheckedTangent& checked : run.tangents) {
+    if (checked.result.outcome != CaseOutcome::not_level) continue;
+    const Tangent& t = checked.tangent;
+    chart.series({{t.from_station, t.from_elevation}, {t.to_station, t.to_elevation}},
+                 warning_stroke, decimal_text);
+    const double critical = *checked.result.critical_length;
+    const svg::Point end = along(t, critical);
+    const svg::Point mark = chart.pixel(end);
+    document.polyline({{mark.x, mark.y - mark_half_height}, {mark.x, mark.y + mark_half_height}},
+                      mark_stroke, decimal_text(end.x) + "," + decimal_text(end.y));
+    // A label only where the tangent is wide enough on the page to hold it.
+    const double pixels = std::fabs(chart.pixel({t.to_station, 0}).x - chart.pixel({t.from_station, 0}).x);
+    if (pixels > 90)
+      document.text({mark.x, mark.y - mark_half_height - 6},
+                    rounded_text(critical, 0) + " m", label_font);
+  }
+  // The PVIs as dots, over everything, so two tangents in a row that are
+  // not level still show where one ends.
+  for (const Pvi& pvi : profile.pvis) {
+    const svg::Point at{pvi.station, pvi.elevation};
+    if (chart.contains(at)) document.circle(chart.pixel(at), pvi_radius, profile_stroke.colour);
+  }
+  chart.legend({{"profile, PVI (dot) to PVI", profile_stroke},
+                {"tangent not level", warning_stroke},
+                {"end of critical length (tick)", mark_stroke}},
+               true);
+}
+
+}  // namespace
+
+std::string profile_svg(const std::vector<ProfileRun>& runs, std::string_view type,
+                        float entry_speed) {
+  const double height = heading_height + panel_height * double(std::max<std::size_t>(runs.size(), 1));
+  svg::Document document(page_width, height, "gradestudy profile");
+  document.text({plot_left, 40},
+                "Critical lengths along the profile: " + std::string(type) + ", entry speed " +
+                    shortest_text(entry_speed) + " km/h",
+                svg::Font{22, svg::Anchor::start, true, "#000000", 0});
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    draw_panel(document, heading_height + panel_height * double(i), runs[i]);
+  return document.finish();
+}

@@ -1,7 +1,0 @@
-#include "study/study_error.h"
-
-#include <cstring>
-
-std::string with_system_error(const std::string& what, int error_number) {
-  return what + ": " + std::strerror(error_number);
-}

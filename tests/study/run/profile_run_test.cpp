@@ -1,0 +1,328 @@
+// Whole runs of the real gradestudy on the profile fixtures, in scratch
+// folders: the table checked row by row against the real gradecheck run on
+// the same case, the choices and notes on the command line, and bad input,
+// which must name its place, end with status 2 and write nothing.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "gradecheck_run.h"
+#include "profile_fixtures.h"
+#include "study_run.h"
+#include "report/format_fixed.h"
+#include "study/common/number_text.h"
+
+namespace {
+
+RunOutcome run_gradestudy_in(const std::string& folder, const std::vector<std::string>& arguments) {
+  return run_gradestudy(arguments, "", folder);
+}
+
+using Row = std::vector<std::string>;
+
+const Row table_header = {"alignment", "profile", "direction", "from_station", "to_station",
+                          "grade", "length", "crawl_speed", "critical_length", "outcome"};
+
+float value_of(const std::string& text) {
+  const NumberText number = parse_number_text(text);
+  EXPECT_EQ(number.status, NumberTextStatus::ok) << text;
+  return number.value;
+}
+
+// The report gradecheck writes for the row's case, as the row says it.
+std::vector<std::string> expected_report(const std::string& entry, const Row& row) {
+  const float grade = value_of(row[5]);
+  std::vector<std::string> lines = {
+      "ENTRY SPEED=" + format_fixed(value_of(entry), 7, 1) + "km/h",
+      "Grade=" + format_fixed(grade, 7, 2) + "%",
+      "Grade Length=" + format_fixed(value_of(row[6]), 7, 1) + "m",
+      "    Crawl speed=" + format_fixed(value_of(row[7]), 7, 1)};
+  const std::string& outcome = row[9];
+  if (outcome == "near_crawl_speed") {
+    lines.push_back("    Entry Speed=" + format_fixed(value_of(entry), 7, 1));
+    lines.push_back("     Entry Speed minus Crawl speed < 5 km/h ");
+    lines.push_back("    The" + format_fixed(grade, 6, 2) + "% upgrade is level");
+  } else if (outcome == "no_solution_r1" || outcome == "no_solution_r2") {
+    lines.push_back(std::string(" R") + outcome.back() + " is negative, no solution");
+  } else {
+    const float length = value_of(row[6]);
+    const float critical = value_of(row[8]);
+    lines.push_back("     Speed will drop by 5km/h in" + format_fixed(critical, 8, 1) + " meters");
+    if (outcome == "not_level") {
+      lines.push_back("  Grade length of" + format_fixed(length, 7, 1) +
+                      " m is >= critical length:" + format_fixed(critical, 7, 1) + " m");
+      lines.push_back("    Grade is not level");
+    } else {
+      EXPECT_EQ(outcome, "level");
+      lines.push_back("   Grade length of" + format_fixed(length, 7, 1) +
+                      " m is < critical length:" + format_fixed(critical, 7, 1) + "m");
+      lines.push_back("    Grade is  level");
+    }
+  }
+  return lines;
+}
+
+TEST(ProfileRun, EveryRowIsWhatGradecheckReportsForItsGradeAndLength) {
+  struct Case {
+    const char* fixture;
+    const char* type;
+    const char* entry_speed;
+  };
+  const Case cases[] = {
+      {"metric-road.xml", "TWO", "80"},    {"metric-road.xml", "FREEWAY", "110"},
+      {"survey-feet.xml", "TWO", "80"},    {"survey-feet.xml", "MULTI", "100"},
+      {"two-alignments.xml", "MULTI", "90"}, {"two-alignments.xml", "TWO", "60.56"},
+      {"road.csv", "FREEWAY", "120"},      {"road.csv", "TWO", "150"},
+  };
+  std::size_t outcomes_seen = 0;
+  std::vector<std::string> seen;
+  for (const Case& c : cases) {
+    const ScratchDir folder;
+    const RunOutcome run = run_gradestudy_in(folder.path(), {"profile", profile_fixture(c.fixture), "--type",
+                                                        c.type, "--entry-speed", c.entry_speed});
+    ASSERT_EQ(run.exit_status, 0) << c.fixture << ": " << run.standard_error;
+    const std::vector<Row> rows = table_records(run.standard_output);
+    ASSERT_GE(rows.size(), 3u) << c.fixture;
+    EXPECT_EQ(rows[0], table_header);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      const Row& row = rows[r];
+      // The grade and length as the table writes them are the case: the
+      // shortest text of each float reads back to that float.
+      folder.write("input.txt", std::string(c.type) + "\n" + c.entry_speed + " " + row[5] + " " +
+                                    row[6] + "\n");
+      const RunOutcome checked = run_gradecheck(folder.path());
+      ASSERT_EQ(checked.exit_status, 0) << c.fixture << " row " << r;
+      EXPECT_EQ(crlf_lines(folder.read("result.txt")), expected_report(c.entry_speed, row))
+          << c.fixture << " " << c.type << " " << c.entry_speed << " row " << r;
+      if (std::find(seen.begin(), seen.end(), row[9]) == seen.end()) seen.push_back(row[9]);
+    }
+    outcomes_seen = seen.size();
+  }
+  // Every ending gradecheck can give for a computed case is among them.
+  EXPECT_EQ(outcomes_seen, 5u);
+}
+
+TEST(ProfileRun, ListsEachDirectionInTravelOrder) {
+  const ScratchDir folder;
+  const std::vector<std::string> base = {"profile", profile_fixture("metric-road.xml"), "--type",
+                                         "TWO", "--entry-speed", "80"};
+  auto stations = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> args = base;
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RunOutcome run = run_gradestudy_in(folder.path(), args);
+    EXPECT_EQ(run.exit_status, 0) << run.standard_error;
+    std::string out;
+    for (const Row& row : table_records(run.standard_output))
+      if (row[0] != "alignment") out += row[2].substr(0, 1) + row[3] + "-" + row[4] + " ";
+    return out;
+  };
+  const std::string forward = "f0-600 f600-1400 f1400-2000 f2000-2600 f2600-3100 f3100-3500 ";
+  const std::string reverse = "r3500-3100 r3100-2600 r2600-2000 r2000-1400 r1400-600 r600-0 ";
+  EXPECT_EQ(stations({}), forward + reverse);
+  EXPECT_EQ(stations({"--direction", "both"}), forward + reverse);
+  EXPECT_EQ(stations({"--direction", "forward"}), forward);
+  EXPECT_EQ(stations({"--direction", "reverse"}), reverse);
+}
+
+TEST(ProfileRun, ChoosesAlignmentAndProfileAndNamesEachRow) {
+  struct Case {
+    std::vector<std::string> choice;
+    std::string names;  // alignment/profile of each row, forward only
+  };
+  const Case cases[] = {
+      {{}, "Main/Existing Main/Existing Main/Proposed Main/Proposed Ramp A/Design Ramp A/Design "
+           "Ramp A/Alternative "},
+      {{"--alignment", "Ramp A"}, "Ramp A/Design Ramp A/Design Ramp A/Alternative "},
+      {{"--profile", "Proposed"}, "Main/Proposed Main/Proposed "},
+      {{"--alignment", "Ramp A", "--profile", "Alternative"}, "Ramp A/Alternative "},
+  };
+  for (const Case& c : cases) {
+    const ScratchDir folder;
+    std::vector<std::string> args = {"profile", profile_fixture("two-alignments.xml"), "--type",
+                                     "MULTI", "--entry-speed", "90", "--direction", "forward"};
+    args.insert(args.end(), c.choice.begin(), c.choice.end());
+    const RunOutcome run = run_gradestudy_in(folder.path(), args);
+    ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+    std::string names;
+    for (const Row& row : table_records(run.standard_output))
+      if (row[0] != "alignment") names += row[0] + "/" + row[1] + " ";
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+TEST(ProfileRun, SaysOnStandardErrorWhatItConvertedAndWhatIsNotLevel) {
+  const ScratchDir folder;
+  const RunOutcome feet = run_gradestudy_in(folder.path(), {"profile", profile_fixture("survey-feet.xml"),
+                                                       "--type", "TWO", "--entry-speed", "80",
+                                                       "--direction", "forward"});
+  ASSERT_EQ(feet.exit_status, 0);
+  EXPECT_EQ(feet.standard_error,
+            "gradestudy: " + profile_fixture("survey-feet.xml") +
+                ": stations and elevations in US survey feet, converted to metres\n"
+                "profile \"FG\" of alignment \"Route 9\", forward: 2 of 4 tangents not level: "
+                "304.8 to 914.4, 2286 to 3048.01\n");
+  // 1000 survey feet are 304.8006096012192 m.
+  EXPECT_EQ(table_records(feet.standard_output).at(1).at(3), "304.8006096012192");
+
+  const RunOutcome csv = run_gradestudy_in(folder.path(), {"profile", profile_fixture("road.csv"), "--type",
+                                                      "TWO", "--entry-speed", "80"});
+  ASSERT_EQ(csv.exit_status, 0);
+  EXPECT_EQ(csv.standard_error,
+            "the profile, forward: 2 of 6 tangents not level: 0 to 600, 2000 to 2600\n"
+            "the profile, reverse: 1 of 6 tangents not level: 2000 to 1400\n");
+}
+
+std::vector<std::string> folder_entries(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(path.c_str())) {
+    while (const dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.' || (entry->d_name[1] != 0 && entry->d_name[1] != '.'))
+        names.push_back(entry->d_name);
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ProfileRun, WritesTheTableAndThePictureWholeToTheirFiles) {
+  const ScratchDir folder;
+  const std::vector<std::string> args = {"profile", profile_fixture("metric-road.xml"), "--type",
+                                         "TWO", "--entry-speed", "80"};
+  const RunOutcome to_stdout = run_gradestudy_in(folder.path(), args);
+  folder.write("table.csv", "an older table\n");
+  std::vector<std::string> to_files = args;
+  for (const char* extra : {"-o", "table.csv", "--svg", "road.svg"}) to_files.push_back(extra);
+  const RunOutcome run = run_gradestudy_in(folder.path(), to_files);
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  EXPECT_EQ(run.standard_output, "");
+  EXPECT_EQ(run.standard_error, to_stdout.standard_error);
+  EXPECT_EQ(folder.read("table.csv"), to_stdout.standard_output);
+  EXPECT_EQ(folder.read("road.svg").rfind("<?xml", 0), 0u);
+  EXPECT_EQ(folder_entries(folder.path()), (std::vector<std::string>{"road.svg", "table.csv"}));
+}
+
+TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
+  struct Case {
+    const char* what;
+    const char* file;      // written to the folder under this name...
+    std::string content;   // ...with this content, unless it names a fixture
+    std::vector<std::string> extra;
+    std::string error;     // all of standard error after "gradestudy: "
+  };
+  const std::string units = "<LandXML><Units><Metric linearUnit=\"meter\"/></Units><Alignments>\n";
+  const Case cases[] = {
+      {"malformed XML", "broken.xml", "", {}, "broken.xml:11:24: malformed XML: start-end tags mismatch"},
+      {"no ProfAlign", "ground.xml",
+       units + "<Alignment name=\"A\"><Profile><ProfSurf/></Profile></Alignment></Alignments></LandXML>",
+       {}, "ground.xml: no ProfAlign (design profile) in this LandXML file"},
+      {"one PVI", "one.xml",
+       units + "<Alignment name=\"A\"><Profile><ProfAlign name=\"P\">\n<PVI>0 1</PVI>\n"
+               "</ProfAlign></Profile></Alignment></Alignments></LandXML>",
+       {}, "one.xml:3:1: profile \"P\" of alignment \"A\" has 1 PVI; a grade needs at least two"},
+      {"station equation", "jump.xml",
+       units + "<Alignment name=\"A\">\n  <StaEquation staBack=\"1200\" staAhead=\"1250\"/>\n"
+               "<Profile><ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>9 1</PVI></ProfAlign></Profile>"
+               "</Alignment></Alignments></LandXML>",
+       {}, "jump.xml:3:3: alignment \"A\" has station equations (StaEquation), which gradestudy "
+           "profile does not follow; choose another alignment with --alignment"},
+      {"unknown unit", "mm.xml",
+       "<LandXML>\n<Units><Metric linearUnit=\"millimeter\"/></Units></LandXML>", {},
+       "mm.xml:2:8: linear unit \"millimeter\" is not one gradestudy reads (meter, USSurveyFoot or "
+       "foot)"},
+      {"station going back", "back.csv", "station,elevation\n0,1\n50,2\n40,3\n", {},
+       "back.csv:4:1: PVI 3 of the profile: its station does not increase on that of PVI 2"},
+      {"elevation not a number", "bad.csv", "station,elevation\n0,1\n50,two\n", {},
+       "bad.csv:3:1: PVI 2 of the profile: elevation \"two\" is not a number"},
+      {"choice of alignment in CSV", "road.csv", "station,elevation\n0,1\n50,2\n",
+       {"--alignment", "A"},
+       "road.csv: a CSV profile names no alignment or profile to choose; --alignment and "
+       "--profile are for LandXML files"},
+      {"no such alignment", "two.xml", "", {"--alignment", "Side"}, "two.xml: no alignment named \"Side\""},
+      {"missing file", "absent.xml", "", {}, "cannot read absent.xml: No such file or directory"},
+      {"bad type", "road.csv", "station,elevation\n0,1\n50,2\n", {"--type", "two"},
+       "--type \"two\" is not TWO, MULTI or FREEWAY"},
+      {"bad speed", "road.csv", "station,elevation\n0,1\n50,2\n", {"--entry-speed", "fast"},
+       "--entry-speed \"fast\" is not a number"},
+      {"bad direction", "road.csv", "station,elevation\n0,1\n50,2\n", {"--direction", "up"},
+       "--direction: up not in {forward,reverse,both}"},
+  };
+  for (const Case& c : cases) {
+    const ScratchDir folder;
+    const std::string name = c.file;
+    if (c.what == std::string("malformed XML"))
+      folder.write(name, profile_fixture_bytes("broken.xml"));
+    else if (name == "two.xml")
+      folder.write(name, profile_fixture_bytes("two-alignments.xml"));
+    else if (name != "absent.xml")
+      folder.write(name, c.content);
+    folder.write("table.csv", "an older table\n");
+    std::vector<std::string> args = {"profile", name, "-o", "table.csv", "--svg", "road.svg"};
+    for (const char* option : {"--type", "--entry-speed"})
+      if (std::find(c.extra.begin(), c.extra.end(), option) == c.extra.end())
+        args.insert(args.end(), {option, option == std::string("--type") ? "TWO" : "80"});
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const RunOutcome run = run_gradestudy_in(folder.path(), args);
+    EXPECT_EQ(run.exit_status, 2) << c.what;
+    EXPECT_EQ(run.standard_error, "gradestudy: " + c.error + "\n") << c.what;
+    EXPECT_EQ(run.standard_output, "") << c.what;
+    EXPECT_EQ(folder.read("table.csv"), "an older table\n") << c.what;
+    std::vector<std::string> expected = {"table.csv"};
+    if (name != "absent.xml") expected.insert(expected.begin(), name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder_entries(folder.path()), expected) << c.what;
+  }
+}
+
+// A pipe cannot be read a second time to count the place in: the place is
+// counted in the bytes as they came, for XML (which the parse writes into)
+// as for CSV.
+TEST(ProfileRun, NamesThePlaceInAFileReadFromAPipe) {
+  const ScratchDir folder;
+  folder.write("broken.xml", profile_fixture_bytes("broken.xml"));
+  folder.write("bad.csv", "station,elevation\n0,1\n50,two\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"broken.xml", "/dev/stdin:11:24: malformed XML: start-end tags mismatch"},
+      {"bad.csv", "/dev/stdin:3:1: PVI 2 of the profile: elevation \"two\" is not a number"},
+  };
+  for (const auto& [file, error] : cases) {
+    const RunOutcome run = run_program(
+        "/bin/sh",
+        {"-c", "cat " + std::string(file) + " | \"$0\" profile /dev/stdin --type TWO --entry-speed 80",
+         gradestudy_binary()},
+        "", folder.path());
+    EXPECT_EQ(run.exit_status, 2) << file;
+    EXPECT_EQ(run.standard_error, "gradestudy: " + std::string(error) + "\n") << file;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string source_file(const std::string& name) {
+  std::ifstream in(std::string(GRADECHECK_SOURCE_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(ProfileRun, TheReadmeExampleIsWhatTheProgramWrites) {
+  const ScratchDir folder;
+  const RunOutcome run = run_gradestudy_in(
+      folder.path(), {"profile", profile_fixture("metric-road.xml"), "--type", "FREEWAY",
+                      "--entry-speed", "110", "--svg", "profile-example.svg"});
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  const std::string readme = source_file("README.md");
+  EXPECT_NE(readme.find("```\n" + run.standard_output + "```\n"), std::string::npos)
+      << "README.md does not show the table:\n" << run.standard_output;
+  EXPECT_NE(readme.find("```\n" + run.standard_error + "```\n"), std::string::npos)
+      << "README.md does not show the summary:\n" << run.standard_error;
+  EXPECT_EQ(folder.read("profile-example.svg"), source_file("doc/profile-example.svg"));
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The CSV reader on the shapes RFC 4180 allows and the faults it refuses,
+// and the writer read back by the reader.
+#include "csv_record.h"
+#include "study/common/csv.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+Records read_all(const std::string& text, std::vector<std::size_t>* lines = nullptr,
+                 std::size_t limit = CsvReader::default_max_record_bytes) {
+  std::istringstream in(text);
+  CsvReader reader(in, limit);
+  CsvRecord record;
+  Records records;
+  while (reader.next(record)) {
+    records.emplace_back(record.fields.begin(), record.fields.end());
+    if (lines) lines->push_back(record.line);
+  }
+  return records;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string text;
+  Records expected;
+};
+
+void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
+
+class CsvReads : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(CsvReads, TheFieldsAsWritten) { EXPECT_EQ(read_all(GetParam().text), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CsvReads,
+    testing::Values(
+        ReadCase{"Empty", "", {}},
+        ReadCase{"LfLines", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
+        ReadCase{"CrLfLines", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+        ReadCase{"LastLineWithoutEnd", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
+        ReadCase{"EmptyFields", ",,\n", {{"", "", ""}}},
+        ReadCase{"EmptyLineIsOneEmptyField", "a\n\nb\n", {{"a"}, {""}, {"b"}}},
+        ReadCase{"TrailingCommaAtEnd", "a,", {{"a", ""}}},
+        ReadCase{"QuotedSeparatorsAndLineEnds", "\"a,b\",\"c\r\nd\",\"e\nf\"\n",
+                 {{"a,b", "c\r\nd", "e\nf"}}},
+        ReadCase{"DoubledQuote", "\"say \"\"hi\"\"\",\"\"\"\"\n", {{"say \"hi\"", "\""}}},
+        ReadCase{"EmptyQuoted", "\"\",x\r\n", {{"", "x"}}},
+        ReadCase{"QuotedLastFieldAtEnd", "a,\"b\"", {{"a", "b"}}},
+        // A CR without an LF is data, in or out of quotes.
+        ReadCase{"LoneCrIsData", "a\rb,c\n", {{"a\rb", "c"}}},
+        ReadCase{"CrAtTheVeryEnd", "a\r", {{"a\r"}}},
+        ReadCase{"BlanksKept", " a , b \n", {{" a ", " b "}}},
+        ReadCase{"NulBytesKept", std::string("a\0b,\"\0\"\n", 8),
+                 {{std::string("a\0b", 3), std::string("\0", 1)}}},
+        ReadCase{"HighBytesKept", "\xEF\xBB\xBFtype,\xC3\xA9\n", {{"\xEF\xBB\xBFtype", "\xC3\xA9"}}}),
+    [](const testing::TestParamInfo<ReadCase>& row) { return row.param.name; });
+
+TEST(CsvReader, RecordsKnowTheLineTheyStartOn) {
+  std::vector<std::size_t> lines;
+  read_all("a\n\"b\nc\nd\"\r\ne\n", &lines);
+  EXPECT_EQ(lines, (std::vector<std::size_t>{1, 2, 5}));
+}
+
+struct FaultCase {
+  const char* name;
+  std::string text;
+  std::size_t line;
+  const char* message;
+};
+
+void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.name; }
+
+class CsvFaults : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(CsvFaults, NameTheLine) {
+  const FaultCase& c = GetParam();
+  try {
+    read_all(c.text, nullptr, 64);
+    FAIL() << "no error";
+  } catch (const CsvError& e) {
+    EXPECT_EQ(e.line(), c.line);
+    EXPECT_EQ(std::string(e.what()), "line " + std::to_string(c.line) + ": " + c.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CsvFaults,
+    testing::Values(
+        // The line where the quote was opened, however far the file runs on.
+        FaultCase{"QuoteNeverClosed", "a\nb,\"c\nd\ne\n", 2,
+                  "quoted field not closed before the end of the input"},
+        FaultCase{"ByteAfterClosingQuote", "a\n\"b\"c\n", 2,
+                  "a closing quote must be followed by a comma or the line end"},
+        FaultCase{"CrAfterClosingQuoteWithoutLf", "\"b\"\rc\n", 1,
+                  "a closing quote must be followed by a comma or the line end"},
+        FaultCase{"QuoteInsideUnquotedField", "a\nb\nab\"c\n", 3,
+                  "a double quote inside an unquoted field"},
+        FaultCase{"RecordOverTheLimit", "a\n" + std::string(65, 'x') + "\n", 2,
+                  "record longer than 64 bytes"},
+        FaultCase{"QuotedRecordOverTheLimit", "\"" + std::string(70, 'x') + "\"", 1,
+                  "record longer than 64 bytes"},
+        // Named by the line it starts on, however many lines it spans
+        // before the limit is passed.
+        FaultCase{"LongRecordOverManyLines", "a\n\"" + std::string(30, '\n') + std::string(70, 'x'),
+                  2, "record longer than 64 bytes"},
+        FaultCase{"ManyEmptyFieldsOverTheLimit", std::string(80, ','), 1,
+                  "record longer than 64 bytes"},
+        // 63 bytes and two commas: over the limit with or without a line end.
+        FaultCase{"LastCommaOverTheLimitAtTheEnd", "a," + std::string(62, 'x') + ",", 1,
+                  "record longer than 64 bytes"},
+        FaultCase{"LastCommaOverTheLimitBeforeALineEnd", "a," + std::string(62, 'x') + ",\n", 1,
+                  "record longer than 64 bytes"}),
+    [](const testing::TestParamInfo<FaultCase>& row) { return row.param.name; });
+
+TEST(CsvReader, ARecordAtTheLimitIsRead) {
+  const std::string field(64, 'x');
+  EXPECT_EQ(read_all(field + "\n", nullptr, 64), (Records{{field}}));
+}
+
+// The reader's buffer ends at every position of a record in turn: a CR LF,
+// a doubled quote or a closing quote split across two reads changes nothing.
+TEST(CsvReader, ARecordSplitAcrossBuffersReadsTheSame) {
+  const std::string tail = ",\"q\"\"x\",\"\",r\r\ns\r\n";
+  for (std::size_t pad = 65536 - 12; pad <= 65536 + 2; ++pad) {
+    const std::string first(pad, 'p');
+    EXPECT_EQ(read_all(first + tail), (Records{{first, "q\"x", "", "r"}, {"s"}})) << pad;
+  }
+}
+
+// Buffers of a few bytes split every quote, doubled quote and CR LF.
+TEST(CsvReader, TinyBuffersReadTheSame) {
+  const std::string text = "a,\"b\"\"\r\nc\",\r\n\"\",d\re\r\n\r\nf";
+  const Records expected = {{"a", "b\"\r\nc", ""}, {"", "d\re"}, {""}, {"f"}};
+  for (std::size_t buffer = 1; buffer <= 9; ++buffer) {
+    std::istringstream in(text);
+    CsvReader reader(in, CsvReader::default_max_record_bytes, buffer);
+    Records records;
+    for (CsvRecord r; reader.next(r);) records.emplace_back(r.fields.begin(), r.fields.end());
+    EXPECT_EQ(records, expected) << buffer;
+  }
+}
+
+TEST(CsvWriter, QuotesOnlyWhereNeeded) {
+  std::string out;
+  append_csv_record(out, {"plain", "", "a,b", "say \"hi\"", "two\nlines", "cr\r", " blank "});
+  EXPECT_EQ(out, "plain,,\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\", blank \n");
+}
+
+TEST(CsvWriter, WhatItWritesReadsBack) {
+  const Records records = {{"a", "", "\"", ",", "\r\n", std::string("\0x", 2)}, {""}, {"", ""}};
+  std::string out;
+  for (const auto& fields : records)
+    append_csv_record(out, std::vector<std::string_view>(fields.begin(), fields.end()), "\r\n");
+  EXPECT_EQ(read_all(out), records);
+}
+
+}  // namespace

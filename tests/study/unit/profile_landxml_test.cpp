@@ -1,0 +1,253 @@
+// The LandXML reader on small documents written here: what it takes as a
+// PVI, what it leaves out, units, the choice of alignment and profile, and
+// every complaint with the place it points at.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "profile_fixtures.h"
+#include "study/profile/landxml_profiles.h"
+#include "study/common/text_place.h"
+
+namespace {
+
+const char* const metric_units = R"(<Units><Metric linearUnit="meter"/></Units>)";
+
+std::string landxml(const std::string& units, const std::string& alignments) {
+  return "<?xml version=\"1.0\"?>\n<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\">\n" +
+         units + "\n<Alignments>\n" + alignments + "\n</Alignments>\n</LandXML>\n";
+}
+
+std::string alignment(const std::string& name, const std::string& inside) {
+  return "<Alignment name=\"" + name + "\">" + inside + "</Alignment>";
+}
+
+std::string prof_align(const std::string& name, const std::string& inside) {
+  return "<Profile><ProfAlign name=\"" + name + "\">" + inside + "</ProfAlign></Profile>";
+}
+
+// The reader parses in place; each test keeps its bytes as they were.
+LandXmlProfiles read_copy(std::string bytes, const ProfileChoice& choice) {
+  return read_landxml_profiles(std::span<char>(bytes.data(), bytes.size()), choice);
+}
+
+struct StationElevation {
+  double station;
+  double elevation;
+};
+
+void expect_pvis(const Profile& profile, std::initializer_list<StationElevation> expected) {
+  ASSERT_EQ(profile.pvis.size(), expected.size());
+  std::size_t i = 0;
+  for (const StationElevation& pvi : expected) {
+    EXPECT_EQ(profile.pvis[i].station, pvi.station) << "PVI " << i + 1;
+    EXPECT_EQ(profile.pvis[i].elevation, pvi.elevation) << "PVI " << i + 1;
+    ++i;
+  }
+}
+
+TEST(ProfileLandXml, TakesPvisAndCurvesInOrderAndLeavesOutGroundAndEmptyCurves) {
+  const LandXmlProfiles read = read_copy(profile_fixture_bytes("metric-road.xml"), {});
+  ASSERT_FALSE(read.problem) << read.problem->message;
+  ASSERT_EQ(read.profiles.size(), 1u);
+  EXPECT_EQ(read.profiles[0].alignment, "HR-CL");
+  EXPECT_EQ(read.profiles[0].name, "Design 2026");
+  EXPECT_EQ(read.unit, LengthUnit::metre);
+  expect_pvis(read.profiles[0], {{0, 100}, {600, 124}, {1400, 132}, {2000, 114},
+                                 {2600, 135}, {3100, 137.5}, {3500, 145.5}});
+}
+
+TEST(ProfileLandXml, RemembersWhereEachPviIsWritten) {
+  const std::string bytes = profile_fixture_bytes("metric-road.xml");
+  const LandXmlProfiles read = read_copy(bytes, {});
+  ASSERT_FALSE(read.problem);
+  const TextPlace place = place_of(bytes, read.profiles[0].pvis[2].offset);
+  EXPECT_EQ(place.line, 23u);
+  EXPECT_EQ(place.column, 11u);
+  EXPECT_EQ(bytes.substr(read.profiles[0].pvis[2].offset, 10), "<ParaCurve");
+}
+
+TEST(ProfileLandXml, ConvertsBothFeetToMetres) {
+  struct Case {
+    const char* units;
+    LengthUnit unit;
+    double one_thousand_feet;
+  };
+  const Case cases[] = {
+      {R"(<Units><Imperial linearUnit="USSurveyFoot"/></Units>)", LengthUnit::us_survey_foot,
+       1000.0 * 1200.0 / 3937.0},
+      {R"(<Units><Imperial linearUnit="foot"/></Units>)", LengthUnit::international_foot, 304.8},
+  };
+  for (const Case& c : cases) {
+    const LandXmlProfiles read = read_copy(
+        landxml(c.units, alignment("A", prof_align("P", "<PVI>3937 0</PVI><PVI>1000 -3937</PVI>"))),
+        {});
+    ASSERT_FALSE(read.problem) << c.units;
+    EXPECT_EQ(read.unit, c.unit);
+    ASSERT_EQ(read.profiles.at(0).pvis.size(), 2u);
+    EXPECT_EQ(read.profiles[0].pvis[1].station, c.one_thousand_feet) << c.units;
+  }
+  // 3937 survey feet are 1200 m on the dot: the product is formed first.
+  const LandXmlProfiles survey = read_copy(profile_fixture_bytes("survey-feet.xml"), {});
+  ASSERT_FALSE(survey.problem);
+  EXPECT_EQ(survey.unit, LengthUnit::us_survey_foot);
+  EXPECT_EQ(survey.profiles.at(0).pvis.size(), 5u);
+  const LandXmlProfiles exact = read_copy(
+      landxml(R"(<Units><Imperial linearUnit="USSurveyFoot"/></Units>)",
+              alignment("A", prof_align("P", "<PVI>3937 -7874</PVI><PVI>7874 0</PVI>"))),
+      {});
+  ASSERT_FALSE(exact.problem);
+  expect_pvis(exact.profiles.at(0), {{1200, -2400}, {2400, 0}});
+}
+
+TEST(ProfileLandXml, ChoosesAlignmentsAndProfilesByName) {
+  struct Case {
+    ProfileChoice choice;
+    std::vector<std::string> taken;  // "alignment/profile"
+  };
+  const Case cases[] = {
+      {{}, {"Main/Existing", "Main/Proposed", "Ramp A/Design", "Ramp A/Alternative"}},
+      {{"Ramp A", std::nullopt}, {"Ramp A/Design", "Ramp A/Alternative"}},
+      {{std::nullopt, "Proposed"}, {"Main/Proposed"}},
+      {{"Ramp A", "Alternative"}, {"Ramp A/Alternative"}},
+  };
+  const std::string bytes = profile_fixture_bytes("two-alignments.xml");
+  for (const Case& c : cases) {
+    const LandXmlProfiles read = read_copy(bytes, c.choice);
+    ASSERT_FALSE(read.problem) << read.problem->message;
+    std::vector<std::string> taken;
+    for (const Profile& p : read.profiles) taken.push_back(p.alignment + "/" + p.name);
+    EXPECT_EQ(taken, c.taken);
+  }
+  const LandXmlProfiles ramp = read_copy(bytes, {"Ramp A", "Design"});
+  expect_pvis(ramp.profiles.at(0), {{10000, 86}, {10250, 96}, {10450, 99}});
+}
+
+TEST(ProfileLandXml, NamesAProfAlignAfterItsProfileWhenItHasNoName) {
+  const LandXmlProfiles read = read_copy(
+      landxml(metric_units, alignment("A", "<Profile name=\"Outer\"><ProfAlign><PVI>0 1</PVI>"
+                                           "<PVI>10 2</PVI></ProfAlign></Profile>")),
+      {std::nullopt, "Outer"});
+  ASSERT_FALSE(read.problem);
+  EXPECT_EQ(read.profiles.at(0).name, "Outer");
+}
+
+TEST(ProfileLandXml, ReadsPrefixedNamesAndTextCutByCommentsOrCdata) {
+  const std::string bytes =
+      "<lx:LandXML xmlns:lx=\"http://www.landxml.org/schema/LandXML-1.2\">"
+      "<lx:Units><lx:Metric linearUnit=\"meter\"/></lx:Units><lx:Alignments>"
+      "<lx:Alignment name=\"A\"><lx:Profile><lx:ProfAlign name=\"P\">"
+      "<lx:PVI>\n\t0\r\n 1 </lx:PVI><lx:PVI>10<!-- a note -->0 2</lx:PVI>"
+      "<lx:PVI><![CDATA[200]]> 3</lx:PVI>"
+      "</lx:ProfAlign></lx:Profile></lx:Alignment></lx:Alignments></lx:LandXML>";
+  const LandXmlProfiles read = read_copy(bytes, {});
+  ASSERT_FALSE(read.problem) << read.problem->message;
+  expect_pvis(read.profiles.at(0), {{0, 1}, {100, 2}, {200, 3}});
+}
+
+// Each bad document, the start of its complaint, and where it points
+// (line, column; 0 for the file as a whole).
+struct BadCase {
+  const char* what;
+  std::string bytes;
+  ProfileChoice choice;
+  const char* message;
+  std::size_t line;
+  std::size_t column;
+};
+
+TEST(ProfileLandXml, NamesWhatIsWrongAndWhere) {
+  const std::string two = "<PVI>0 1</PVI><PVI>10 2</PVI>";
+  const BadCase cases[] = {
+      {"mismatched tag", profile_fixture_bytes("broken.xml"), {}, "malformed XML: start-end tags mismatch", 11, 24},
+      {"empty file", "", {}, "malformed XML: no document element found", 1, 1},
+      // The place of a fault at the very end is the end, never past it.
+      {"cut in an attribute", "<LandXML>\n<Units a=", {}, "malformed XML: error parsing element attribute",
+       2, 10},
+      {"another root", "<?xml version=\"1.0\"?>\n<gpx/>", {},
+       "not a LandXML file: its root element is \"gpx\"", 2, 1},
+      {"no units", "<LandXML>\n<Alignments/></LandXML>", {},
+       "no Units element: the unit of the stations and elevations is unknown", 1, 1},
+      {"kilometres", landxml(R"(<Units><Metric linearUnit="kilometer"/></Units>)", ""), {},
+       "linear unit \"kilometer\" is not one gradestudy reads (meter, USSurveyFoot or foot)", 3, 8},
+      {"feet under Metric", landxml(R"(<Units><Metric linearUnit="foot"/></Units>)", ""), {},
+       "linear unit \"foot\" is not one", 3, 8},
+      {"both systems",
+       landxml(R"(<Units><Metric linearUnit="meter"/><Imperial linearUnit="foot"/></Units>)", ""),
+       {}, "Units gives both Metric and Imperial units", 3, 1},
+      {"only ground",
+       landxml(metric_units, alignment("A", "<Profile><ProfSurf name=\"EG\"><PntList2D>0 1 10 2"
+                                            "</PntList2D></ProfSurf></Profile>")),
+       {}, "no ProfAlign (design profile) in this LandXML file", 0, 0},
+      {"no such alignment", landxml(metric_units, alignment("A", prof_align("P", two))),
+       {"B", std::nullopt}, "no alignment named \"B\"", 0, 0},
+      {"no such profile", landxml(metric_units, alignment("A", prof_align("P", two))),
+       {std::nullopt, "Q"}, "no ProfAlign named \"Q\"", 0, 0},
+      {"chosen alignment without a profile",
+       landxml(metric_units, alignment("A", prof_align("P", two)) + alignment("B", "")),
+       {"B", std::nullopt}, "alignment \"B\" has no ProfAlign", 0, 0},
+      {"no such profile there", landxml(metric_units, alignment("A", prof_align("P", two))),
+       {"A", "Q"}, "alignment \"A\" has no ProfAlign named \"Q\"", 0, 0},
+      {"one number", landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 1</PVI>\n<PVI>10</PVI>"))),
+       {}, "PVI 2 of profile \"P\" of alignment \"A\": \"10\" is not a station and an elevation", 6, 1},
+      {"three numbers", landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 1 2</PVI>"))),
+       {}, "PVI 1 of profile \"P\" of alignment \"A\": \"0 1 2\" is not", 5, 50},
+      {"empty PVI", landxml(metric_units, alignment("A", prof_align("P", "<PVI/>"))),
+       {}, "PVI 1 of profile \"P\" of alignment \"A\": \"\" is not", 5, 50},
+      {"bad station", landxml(metric_units, alignment("A", prof_align("P", "<PVI>1+00 1</PVI>"))),
+       {}, "PVI 1 of profile \"P\" of alignment \"A\": station \"1+00\" is not a number", 5, 50},
+      {"bad elevation",
+       landxml(metric_units, alignment("A", prof_align("P", two + "<CircCurve>20 6x4</CircCurve>"))),
+       {}, "PVI 3 of profile \"P\" of alignment \"A\": elevation \"6x4\" is not a number", 5, 79},
+      {"infinite elevation", landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 inf</PVI>"))),
+       {}, "PVI 1 of profile \"P\" of alignment \"A\": elevation \"inf\" is not a number", 5, 50},
+      {"station equation",
+       landxml(metric_units, alignment("Old road", "<StaEquation staBack=\"1200\" staAhead=\"1250\" "
+                                                   "staInternal=\"1200\"/>" + prof_align("P", two))),
+       {}, "alignment \"Old road\" has station equations (StaEquation), which gradestudy profile "
+           "does not follow; choose another alignment with --alignment", 5, 28},
+  };
+  for (const BadCase& c : cases) {
+    const LandXmlProfiles read = read_copy(c.bytes, c.choice);
+    ASSERT_TRUE(read.problem) << c.what;
+    EXPECT_TRUE(read.profiles.empty()) << c.what;
+    EXPECT_EQ(read.problem->message.rfind(c.message, 0), 0u)
+        << c.what << ": " << read.problem->message;
+    if (c.line == 0) {
+      EXPECT_FALSE(read.problem->offset) << c.what;
+    } else {
+      ASSERT_TRUE(read.problem->offset) << c.what;
+      EXPECT_LE(*read.problem->offset, c.bytes.size()) << c.what;
+      const TextPlace place = place_of(c.bytes, *read.problem->offset);
+      EXPECT_EQ(place.line, c.line) << c.what;
+      EXPECT_EQ(place.column, c.column) << c.what;
+    }
+  }
+}
+
+TEST(ProfileLandXml, ReadsAnotherAlignmentBesideOneWithStationEquations) {
+  const std::string two = "<PVI>0 1</PVI><PVI>10 2</PVI>";
+  const std::string bytes = landxml(
+      metric_units, alignment("Old", "<StaEquation staBack=\"5\" staAhead=\"7\"/>" + prof_align("P", two)) +
+                        alignment("New", prof_align("P", two)));
+  const LandXmlProfiles read = read_copy(bytes, {"New", std::nullopt});
+  ASSERT_FALSE(read.problem) << read.problem->message;
+  EXPECT_EQ(read.profiles.at(0).alignment, "New");
+}
+
+TEST(ProfilePlace, CountsLinesAndColumnsInBytes) {
+  struct Case {
+    std::size_t offset;
+    std::size_t line;
+    std::size_t column;
+  };
+  const std::string text = "ab\ncd\r\n\nx";
+  const Case cases[] = {{0, 1, 1}, {2, 1, 3}, {3, 2, 1}, {5, 2, 3}, {7, 3, 1}, {8, 4, 1}, {99, 4, 2}};
+  for (const Case& c : cases) {
+    const TextPlace place = place_of(text, c.offset);
+    EXPECT_EQ(place.line, c.line) << c.offset;
+    EXPECT_EQ(place.column, c.column) << c.offset;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Tangents between PVIs: the grade and length the model receives, both
+// directions, and the profiles that cannot be cut into tangents.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "study/common/number_text.h"
+#include "study/profile/tangents.h"
+
+namespace {
+
+Profile profile_of(std::initializer_list<std::pair<double, double>> points) {
+  Profile profile{"A", "P", {}};
+  std::size_t offset = 0;
+  for (const auto& [station, elevation] : points) profile.pvis.push_back({station, elevation, offset++});
+  return profile;
+}
+
+TEST(ProfileTangents, RunFromPviToPviInTravelOrder) {
+  const Profile profile = profile_of({{0, 100}, {250, 105}, {650, 97}});
+  ASSERT_FALSE(check_profile(profile));
+  const std::vector<Tangent> forward = tangents_of(profile, Direction::forward);
+  ASSERT_EQ(forward.size(), 2u);
+  EXPECT_EQ(forward[0].from_station, 0);
+  EXPECT_EQ(forward[0].to_station, 250);
+  EXPECT_EQ(forward[0].grade, 2.0f);
+  EXPECT_EQ(forward[0].length, 250.0f);
+  EXPECT_EQ(forward[1].from_station, 250);
+  EXPECT_EQ(forward[1].to_station, 650);
+  EXPECT_EQ(forward[1].grade, -2.0f);
+  EXPECT_EQ(forward[1].length, 400.0f);
+
+  const std::vector<Tangent> reverse = tangents_of(profile, Direction::reverse);
+  ASSERT_EQ(reverse.size(), 2u);
+  EXPECT_EQ(reverse[0].from_station, 650);
+  EXPECT_EQ(reverse[0].to_station, 250);
+  EXPECT_EQ(reverse[0].grade, 2.0f);
+  EXPECT_EQ(reverse[0].length, 400.0f);
+  EXPECT_EQ(reverse[1].from_station, 250);
+  EXPECT_EQ(reverse[1].to_station, 0);
+  EXPECT_EQ(reverse[1].grade, -2.0f);
+}
+
+TEST(ProfileTangents, FormGradesFromDoubleStationsFarDownTheRoad) {
+  // A kilometre past 1000 km a float station resolves 1/16 m: the run of
+  // 99.9 m would come out 99.875 m and the grade 1.0012516 %.
+  const Profile profile = profile_of({{1000000.3, 0}, {1000100.2, 1}});
+  const std::vector<Tangent> forward = tangents_of(profile, Direction::forward);
+  ASSERT_EQ(forward.size(), 1u);
+  EXPECT_EQ(forward[0].grade, 1.001001f);
+  EXPECT_EQ(forward[0].length, 99.9f);
+}
+
+TEST(ProfileTangents, ReverseGradeIsTheForwardGradeNegated) {
+  const Profile profile = profile_of({{0.1, 10.3}, {0.7, 10.2}, {13.37, 11.9}, {1e5 / 3, -7.77}});
+  const std::vector<Tangent> forward = tangents_of(profile, Direction::forward);
+  const std::vector<Tangent> reverse = tangents_of(profile, Direction::reverse);
+  ASSERT_EQ(forward.size(), 3u);
+  ASSERT_EQ(reverse.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(reverse[2 - i].grade, -forward[i].grade) << i;
+    EXPECT_EQ(reverse[2 - i].length, forward[i].length) << i;
+  }
+}
+
+TEST(ProfileTangents, RefuseProfilesThatCannotBeCut) {
+  struct Case {
+    const char* what;
+    Profile profile;
+    const char* message;
+    std::optional<std::size_t> offset;
+  };
+  const double huge = std::numeric_limits<double>::max() / 2;
+  const Case cases[] = {
+      {"no PVI", profile_of({}), "profile \"P\" of alignment \"A\" has 0 PVIs; a grade needs at least two",
+       std::nullopt},
+      {"one PVI", profile_of({{5, 1}}), "profile \"P\" of alignment \"A\" has 1 PVI; a grade needs", 0},
+      {"station repeated", profile_of({{0, 1}, {10, 2}, {10, 3}}),
+       "PVI 3 of profile \"P\" of alignment \"A\": its station does not increase on that of PVI 2", 2},
+      {"station going back", profile_of({{0, 1}, {10, 2}, {5, 3}}),
+       "PVI 3 of profile \"P\" of alignment \"A\": its station does not increase", 2},
+      {"tangent too long", profile_of({{0, 1}, {1e39, 2}}),
+       "PVI 2 of profile \"P\" of alignment \"A\": the tangent from PVI 1 is too long for single precision",
+       1},
+      {"grade too steep", profile_of({{0, 1}, {1, 1e37}}),
+       "PVI 2 of profile \"P\" of alignment \"A\": the grade from PVI 1 is too steep for single", 1},
+      {"rise beyond double", profile_of({{0, -huge}, {1, huge}, {2, huge}}),
+       "PVI 2 of profile \"P\" of alignment \"A\": the grade from PVI 1 is too steep", 1},
+  };
+  for (const Case& c : cases) {
+    const std::optional<InputProblem> problem = check_profile(c.profile);
+    ASSERT_TRUE(problem) << c.what;
+    EXPECT_EQ(problem->message.rfind(c.message, 0), 0u) << c.what << ": " << problem->message;
+    EXPECT_EQ(problem->offset, c.offset) << c.what;
+  }
+  Profile unnamed = profile_of({{0, 1}});
+  unnamed.alignment.clear();
+  unnamed.name.clear();
+  EXPECT_EQ(check_profile(unnamed)->message, "the profile has 1 PVI; a grade needs at least two");
+}
+
+TEST(ProfileDecimal, ReadsPlainDecimalsOnly) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"1235", 1235},        {"-4.5", -4.5},    {"+64.980", 64.98},  {"1.2e3", 1200},
+      {"5.", 5},             {".25", 0.25},     {"7E-1", 0.7},       {"0.1", 0.1},
+      {"", std::nullopt},    {"-", std::nullopt}, {".", std::nullopt}, {"1e", std::nullopt},
+      {"1e+", std::nullopt}, {"+-1", std::nullopt}, {"1.2.3", std::nullopt}, {"12+35", std::nullopt},
+      {"inf", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {" 1", std::nullopt},
+      {"1 ", std::nullopt},  {"1e400", std::nullopt}, {"1,5", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_decimal(c.text), c.value) << '"' << c.text << '"';
+}
+
+}  // namespace

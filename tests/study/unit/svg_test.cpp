@@ -1,0 +1,131 @@
+// The SVG writer: its ticks, and documents that XML readers
+// take, with series broken at gaps.
+#include "study/svg/chart.h"
+
+#include "study/common/number_text.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+TEST(SvgEscape, EscapesMarkup) {
+  EXPECT_EQ(svg::escape("a<b & \"c\" 'd'>"), "a&lt;b &amp; &quot;c&quot; &apos;d&apos;&gt;");
+}
+
+struct TickCase {
+  double low, high;
+  int max_count;
+  std::vector<double> expected;
+  int decimals;
+};
+
+class LinearTicks : public testing::TestWithParam<TickCase> {};
+
+TEST_P(LinearTicks, AreRoundNumbersCoveringTheRange) {
+  const TickCase& c = GetParam();
+  const svg::Ticks ticks = svg::linear_ticks(c.low, c.high, c.max_count);
+  EXPECT_EQ(ticks.values, c.expected);
+  EXPECT_EQ(ticks.decimals, c.decimals);
+  EXPECT_EQ(ticks.low, c.expected.front());
+  EXPECT_EQ(ticks.high, c.expected.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, LinearTicks,
+    testing::Values(TickCase{0, 9, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0},
+                    TickCase{0.5, 9, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0},
+                    TickCase{0, 1580, 8, {0, 200, 400, 600, 800, 1000, 1200, 1400, 1600}, 0},
+                    TickCase{0, 805, 8, {0, 200, 400, 600, 800, 1000}, 0},
+                    TickCase{51.2, 84.1, 8, {50, 55, 60, 65, 70, 75, 80, 85}, 0},
+                    TickCase{0.11, 0.37, 8, {0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4}, 2},
+                    TickCase{-3, 2, 5, {-3, -2, -1, 0, 1, 2}, 0},
+                    // An empty range still gets an axis.
+                    TickCase{5, 5, 8, {4, 4.5, 5, 5.5, 6}, 1}));
+
+// Ranges at the ends of the doubles, as a profile flat at a huge elevation
+// or with stations a few hundred powers of ten apart gives them: an axis of
+// a few ticks that holds the data, found without overflow or a hang.
+TEST(LinearTicks, HoldRangesWhereAUnitOrAStepIsLostInRounding) {
+  const std::pair<double, double> ranges[] = {
+      {1e20, 1e20}, {-1e300, -1e300}, {0, 1e-320}, {1e-310, 3e-310}};
+  for (const auto& [low, high] : ranges) {
+    SCOPED_TRACE(testing::Message() << low << " to " << high);
+    const svg::Ticks ticks = svg::linear_ticks(low, high, 10);
+    ASSERT_GE(ticks.values.size(), 2u);
+    ASSERT_LE(ticks.values.size(), 11u);
+    for (std::size_t i = 1; i < ticks.values.size(); ++i)
+      EXPECT_LT(ticks.values[i - 1], ticks.values[i]);
+    EXPECT_LE(ticks.low, low);
+    EXPECT_GE(ticks.high, high);
+  }
+  const svg::Ticks endless = svg::linear_ticks(0, std::numeric_limits<double>::infinity());
+  EXPECT_EQ(endless.low, 0);
+  EXPECT_EQ(endless.high, 1);
+}
+
+TEST(LogTicks, AreOneTwoFiveTimesPowersOfTen) {
+  const svg::Ticks ticks = svg::log_ticks(36, 2500);
+  EXPECT_EQ(ticks.values, (std::vector<double>{20, 50, 100, 200, 500, 1000, 2000, 5000}));
+  EXPECT_EQ(svg::log_ticks(0.3, 4).values, (std::vector<double>{0.2, 0.5, 1, 2, 5}));
+  EXPECT_EQ(svg::log_ticks(0.3, 4).decimals, 1);
+  EXPECT_EQ(svg::log_ticks(100, 100).values, (std::vector<double>{100}));
+}
+
+TEST(PowerOfTen, IsExact) {
+  EXPECT_EQ(svg::power_of_ten(22), 1e22);
+  EXPECT_EQ(svg::power_of_ten(-3), 0.001);
+  EXPECT_EQ(svg::power_of_ten(0), 1);
+}
+
+svg::Chart::Axis axis(const char* label, double low, double high) {
+  return {label, svg::linear_ticks(low, high), false};
+}
+
+std::string chart_with_gaps() {
+  constexpr double gap = std::numeric_limits<double>::quiet_NaN();
+  svg::Document document(400, 300, "a <test> & chart");
+  svg::Chart chart(document, 60, 20, 300, 220, axis("x (m)", 0, 10), axis("y & z", 0, 10));
+  chart.draw_axes();
+  chart.series({{0, 1}, {1, 2}, {2, gap}, {3, 4}, {4, gap}, {5, 6}, {6, 7}, {7, 8}},
+               {"#0072B2", 2, ""}, [](double v) { return rounded_text(v); });
+  chart.horizontal_line(5, {"#D55E00", 1, "4 4"}, "five");
+  chart.legend({{"one", {"#0072B2", 2, ""}}, {"two", {"#D55E00", 2, ""}}});
+  return document.finish();
+}
+
+TEST(SvgDocument, IsXmlAnSvgReaderTakes) {
+  const std::string text = chart_with_gaps();
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_string(text.c_str())) << text;
+  const pugi::xml_node root = xml.child("svg");
+  EXPECT_STREQ(root.attribute("xmlns").value(), "http://www.w3.org/2000/svg");
+  EXPECT_STREQ(root.attribute("viewBox").value(), "0 0 400 300");
+  EXPECT_STREQ(root.child("title").text().get(), "a <test> & chart");
+}
+
+// Three runs between the gaps: two lines and a dot for the point alone,
+// each carrying the data it stands for.
+TEST(SvgChart, ASeriesBreaksAtGapsAndKeepsItsValues) {
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_string(chart_with_gaps().c_str()));
+  std::vector<std::string> values;
+  for (const pugi::xpath_node& node : xml.select_nodes("//*[@data-values]"))
+    values.push_back(std::string(node.node().name()) + " " +
+                     node.node().attribute("data-values").value());
+  EXPECT_EQ(values, (std::vector<std::string>{"polyline 0,1 1,2", "circle 3,4",
+                                               "polyline 5,6 6,7 7,8"}));
+  // x 0..10 over 300 px from 60, y 0..10 over 220 px up from 240.
+  const pugi::xml_node first = xml.select_node("//polyline[@data-values]").node();
+  EXPECT_STREQ(first.attribute("points").value(), "60,218 90,196");
+}
+
+TEST(SvgDocument, TheSameCallsGiveTheSameBytes) { EXPECT_EQ(chart_with_gaps(), chart_with_gaps()); }
+
+}  // namespace
