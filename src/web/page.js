@@ -24,9 +24,10 @@ function latin1(bytes) {
 const utf8 = (text) => new TextEncoder().encode(text);
 const from_utf8 = (bytes) => new TextDecoder().decode(bytes);
 
-// The lines of standard error without their line ends (CR LF or LF).
-function lines_of(bytes) {
-  const lines = latin1(bytes).split("\n").map((line) => line.replace(/\r$/, ""));
+// The lines of a program's output without their line ends (CR LF or LF):
+// gradecheck's are single bytes, gradestudy's UTF-8.
+function lines_of(bytes, decode = from_utf8) {
+  const lines = decode(bytes).split("\n").map((line) => line.replace(/\r$/, ""));
   if (lines.length && lines[lines.length - 1] === "") lines.pop();
   return lines;
 }
@@ -38,7 +39,14 @@ function run_program(name, args, files) {
   return {status, run, stdout: run.stdout.view(), stderr: run.stderr.view()};
 }
 
-const gradestudy = (args, files) => run_program("gradestudy", ["gradestudy", ...args], files || {});
+// gradestudy reads XML through the page (dom_xml.cpp): `xml` is the
+// XmlSource of the file it is given, if any.
+function gradestudy(args, files, xml) {
+  const source = xml || new XmlSource(new Uint8Array(0));
+  const run = new WasiRun(["gradestudy", ...args], files || {});
+  const status = run.run(page.modules.gradestudy, (r) => ({gradecheck_page: source.imports(r)}));
+  return {status, run, stdout: run.stdout.view(), stderr: run.stderr.view()};
+}
 
 // A download link for `bytes`, replacing the link's earlier target.
 function offer_download(id, bytes, type) {
@@ -61,6 +69,122 @@ function failure_note(result) {
   return note;
 }
 
+// ---- XML through the browser's parser ------------------------------------
+
+// The bytes decoded as XML wants them: a byte order mark, else UTF-16 told
+// by its first '<', else the encoding the declaration names, else UTF-8.
+// Null and the reason when they cannot be decoded so.
+function xml_text(bytes) {
+  let label = "utf-8";
+  if (bytes[0] === 0xfe && bytes[1] === 0xff) label = "utf-16be";
+  else if (bytes[0] === 0xff && bytes[1] === 0xfe) label = "utf-16le";
+  else if (bytes[0] === 0x00 && bytes[1] === 0x3c) label = "utf-16be";
+  else if (bytes[0] === 0x3c && bytes[1] === 0x00) label = "utf-16le";
+  else if (!(bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf)) {
+    const head = latin1(bytes.subarray(0, 512));
+    const declared = /^<\?xml\s[^>]*?encoding\s*=\s*["']([A-Za-z][A-Za-z0-9._-]*)["']/.exec(head);
+    if (declared) label = declared[1];
+  }
+  try {
+    return {text: new TextDecoder(label, {fatal: true}).decode(bytes)};
+  } catch (error) {
+    return {text: null, reason: error instanceof RangeError ? `unknown encoding "${label}"`
+                                                            : `not valid ${label}`};
+  }
+}
+
+// A file's XML as DOMParser reads it, walked in document order one node at
+// a time for the module's imports (dom_xml.cpp says what each does).
+class XmlSource {
+  constructor(bytes) {
+    this.bytes = bytes;
+    this.parsed = false;
+  }
+
+  parse() {
+    this.parsed = true;
+    this.problem = null;
+    const decoded = xml_text(this.bytes);
+    if (decoded.text === null) {
+      this.problem = {line: 0, column: 0, message: decoded.reason};
+      return;
+    }
+    const doc = new DOMParser().parseFromString(decoded.text, "application/xml");
+    const error = doc.getElementsByTagName("parsererror")[0];
+    if (error) {
+      const found = /error on line (\d+) at column (\d+): ([^\n]*)/.exec(error.textContent);
+      this.problem = found ? {line: Number(found[1]), column: Number(found[2]), message: found[3].trim()}
+                           : {line: 0, column: 0, message: error.textContent.trim()};
+      return;
+    }
+    this.root = doc.documentElement;
+  }
+
+  // The same file walked again from its start; it is parsed only once.
+  fresh_walk() {
+    this.node = undefined;
+    return this;
+  }
+
+  start() {
+    if (!this.parsed) this.parse();
+    this.node = this.root;
+    this.entering = true;
+    this.done = !this.root;
+  }
+
+  move_past(node) {
+    if (node === this.root) this.done = true;
+    else if (node.nextSibling) [this.node, this.entering] = [node.nextSibling, true];
+    else [this.node, this.entering] = [node.parentNode, false];
+  }
+
+  // 0 the end, 1 a start tag, 2 an end tag, 3 text, 4 malformed XML.
+  next(wants_text) {
+    if (this.node === undefined) this.start();
+    if (this.problem) {
+      this.current = utf8(this.problem.message);
+      return 4;
+    }
+    while (!this.done) {
+      const node = this.node;
+      if (!this.entering) {
+        this.current = utf8(node.tagName);
+        this.move_past(node);
+        return 2;
+      }
+      if (node.nodeType === Node.ELEMENT_NODE) {
+        this.current = utf8(node.tagName);
+        this.attributes = [...node.attributes].map((a) => [utf8(a.name), utf8(a.value)]);
+        if (node.firstChild) this.node = node.firstChild;
+        else this.entering = false;
+        return 1;
+      }
+      this.move_past(node);
+      if (wants_text && (node.nodeType === Node.TEXT_NODE || node.nodeType === Node.CDATA_SECTION_NODE)) {
+        this.current = utf8(node.nodeValue);
+        return 3;
+      }
+    }
+    return 0;
+  }
+
+  imports(run) {
+    const copy = (bytes, ptr, capacity) => {
+      if (bytes.length <= capacity) new Uint8Array(run.memory.buffer).set(bytes, ptr);
+      return bytes.length;
+    };
+    return {
+      xml_next: (wants_text) => this.next(wants_text !== 0),
+      xml_string: (ptr, capacity) => copy(this.current, ptr, capacity),
+      xml_attribute_count: () => this.attributes.length,
+      xml_attribute: (index, part, ptr, capacity) => copy(this.attributes[index][part], ptr, capacity),
+      xml_line: () => this.problem ? this.problem.line : 0,
+      xml_column: () => this.problem ? this.problem.column : 0,
+    };
+  }
+}
+
 // ---- One case ----------------------------------------------------------
 
 function run_case() {
@@ -68,8 +192,8 @@ function run_case() {
   const report = result.run.file("result.txt");
   $("report").textContent = report ? latin1(report) : "";
   $("status").textContent = String(result.status & 0xff);
-  $("diagnostic").textContent = lines_of(result.stderr).find((line) => line !== "") || "";
-  $("input-print").textContent = latin1(page.case_bytes);
+  $("diagnostic").textContent = lines_of(result.stderr, latin1).find((line) => line !== "") || "";
+  $("input-print").textContent = from_utf8(page.case_bytes);
   draw_charts();
 }
 
@@ -229,8 +353,8 @@ function run_profile() {
   if (!page.profile) return;
   const name = page.profile.name;  // named as gradestudy is given it in its folder
   const files = {[page.profile.name]: page.profile.bytes};
-  const result = gradestudy(profile_arguments(name), files);
-  const table = result.status === 0 ? latin1(result.stdout) : "";
+  const result = gradestudy(profile_arguments(name), files, page.profile.xml.fresh_walk());
+  const table = result.status === 0 ? from_utf8(result.stdout) : "";
   const records = csv_records(table);
   if (page.profile.fresh) {
     page.profile.fresh = false;
@@ -252,7 +376,8 @@ async function on_profile_file(file) {
   if (!file) return;
   document.body.dataset.busy = "true";
   try {
-    page.profile = {name: file.name.replace(/[\/\\]/g, "_"), bytes: new Uint8Array(await file.arrayBuffer()),
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    page.profile = {name: file.name.replace(/[\/\\]/g, "_"), bytes, xml: new XmlSource(bytes),
                     fresh: true};
     $("profile-choice").value = "";
     run_profile();
@@ -269,7 +394,7 @@ async function on_batch_file(file) {
   try {
     const name = file.name.replace(/[\/\\]/g, "_");
     const result = gradestudy(["batch", name], {[name]: new Uint8Array(await file.arrayBuffer())});
-    const records = csv_records(latin1(result.stdout));
+    const records = csv_records(from_utf8(result.stdout));
     const outcome = records.length ? records[0].lastIndexOf("outcome") : -1;
     const bad = records.slice(1).filter((record) => record[outcome] === "bad_row");
     $("batch-bad").textContent = String(bad.length);

@@ -2,6 +2,7 @@
 #include "web/study_compat.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -31,6 +32,18 @@ int mkostemp(char* pattern, int flags) {
   }
   errno = EEXIST;
   return -1;
+}
+
+// A file with no name that goes with the module: the name is removed at
+// once, and the page's folder keeps the file as long as it is open.
+std::FILE* tmpfile() {
+  char name[] = "/.tmpfile-XXXXXX";
+  const int fd = mkostemp(name, 0);
+  if (fd < 0) return nullptr;
+  unlink(name);
+  std::FILE* file = fdopen(fd, "w+");
+  if (file == nullptr) close(fd);
+  return file;
 }
 
 namespace std {

@@ -1,6 +1,7 @@
 // What gradestudy's sources use and the WebAssembly system interface or
 // libc++ 14 lack, declared for its module (study_compat.cpp defines them):
-// file modes, which WASI does not have; a unique temporary file; and
+// file modes, which WASI does not have; a unique temporary file, named or
+// not (tmpfile, which wasi-libc declares and does not define); and
 // from_chars for double, which libc++ 14 does not have.
 #ifndef GRADECHECK_WEB_STUDY_COMPAT_H_
 #define GRADECHECK_WEB_STUDY_COMPAT_H_
@@ -8,6 +9,7 @@
 #include <sys/types.h>
 
 #include <charconv>
+#include <cstdio>
 
 extern "C" {
 mode_t umask(mode_t mask);

@@ -55,13 +55,16 @@ class WasiRun {
     for (const [name, bytes] of Object.entries(files)) this.files.set(name, new GrowingBytes(bytes));
     this.stdout = new GrowingBytes();
     this.stderr = new GrowingBytes();
-    this.fds = new Map();  // fd -> {name, position, append}
+    this.fds = new Map();  // fd -> {file, position, append}; a file outlives its name
     this.next_fd = preopen_fd + 1;
     this.memory = null;
   }
 
-  run(module) {
-    const instance = new WebAssembly.Instance(module, {wasi_snapshot_preview1: this.imports()});
+  // `more_imports(run)`, when given, adds the page's own imports; they may
+  // reach the module's memory as run.memory.
+  run(module, more_imports) {
+    const imports = {wasi_snapshot_preview1: this.imports(), ...(more_imports ? more_imports(this) : {})};
+    const instance = new WebAssembly.Instance(module, imports);
     this.memory = instance.exports.memory;
     let status = 0;
     try {
@@ -154,7 +157,7 @@ class WasiRun {
         if (fd <= 2) set_filestat(buf, wasi_filetype.character_device, 0);
         else if (fd === preopen_fd) set_filestat(buf, wasi_filetype.directory, 0);
         else if (self.fds.has(fd))
-          set_filestat(buf, wasi_filetype.regular_file, self.files.get(self.fds.get(fd).name).length);
+          set_filestat(buf, wasi_filetype.regular_file, self.fds.get(fd).file.length);
         else return wasi_errno.badf;
         return wasi_errno.success;
       },
@@ -180,7 +183,8 @@ class WasiRun {
         }
         if (oflags & oflag.directory) return wasi_errno.notdir;
         const opened = self.next_fd++;
-        self.fds.set(opened, {name, position: 0, append: (fdflags & fdflag_append) !== 0});
+        self.fds.set(opened, {file: self.files.get(name), position: 0,
+                              append: (fdflags & fdflag_append) !== 0});
         dv().setUint32(out, opened, true);
         return wasi_errno.success;
       },
@@ -192,7 +196,7 @@ class WasiRun {
         let got = 0;
         if (self.fds.has(fd)) {
           const open = self.fds.get(fd);
-          const bytes = self.files.get(open.name).view();
+          const bytes = open.file.view();
           for (const [ptr, len] of iovecs(iovs, count)) {
             const piece = bytes.subarray(open.position, open.position + len);
             u8().set(piece, ptr);
@@ -214,7 +218,7 @@ class WasiRun {
           else if (fd === 2) self.stderr.write(self.stderr.length, bytes);
           else if (self.fds.has(fd)) {
             const open = self.fds.get(fd);
-            const file = self.files.get(open.name);
+            const file = open.file;
             if (open.append) open.position = file.length;
             file.write(open.position, bytes);
             open.position += bytes.length;
@@ -224,11 +228,42 @@ class WasiRun {
         dv().setUint32(out, put, true);
         return wasi_errno.success;
       },
+      fd_pread: (fd, iovs, count, offset, out) => {
+        if (!self.fds.has(fd)) return wasi_errno.badf;
+        const bytes = self.fds.get(fd).file.view();
+        let at = Number(offset), got = 0;
+        for (const [ptr, len] of iovecs(iovs, count)) {
+          const piece = bytes.subarray(at, at + len);
+          u8().set(piece, ptr);
+          at += piece.length;
+          got += piece.length;
+          if (piece.length < len) break;
+        }
+        dv().setUint32(out, got, true);
+        return wasi_errno.success;
+      },
+      fd_pwrite: (fd, iovs, count, offset, out) => {
+        if (!self.fds.has(fd)) return wasi_errno.badf;
+        const file = self.fds.get(fd).file;
+        let at = Number(offset), put = 0;
+        for (const [ptr, len] of iovecs(iovs, count)) {
+          file.write(at, u8().slice(ptr, ptr + len));
+          at += len;
+          put += len;
+        }
+        dv().setUint32(out, put, true);
+        return wasi_errno.success;
+      },
+      // The folder holds no links.
+      path_readlink: (fd, ptr, len) => {
+        if (fd !== preopen_fd) return wasi_errno.badf;
+        return self.files.has(name_of(ptr, len)) ? wasi_errno.inval : wasi_errno.noent;
+      },
       fd_seek: (fd, offset, whence, out) => {
         if (fd <= 2) return wasi_errno.spipe;
         if (!self.fds.has(fd)) return wasi_errno.badf;
         const open = self.fds.get(fd);
-        const base = [0, open.position, self.files.get(open.name).length][whence];
+        const base = [0, open.position, open.file.length][whence];
         const position = base + Number(offset);
         if (base === undefined || position < 0) return wasi_errno.inval;
         open.position = position;
@@ -242,7 +277,7 @@ class WasiRun {
       },
       fd_filestat_set_size: (fd, size) => {
         if (!self.fds.has(fd)) return wasi_errno.badf;
-        self.files.get(self.fds.get(fd).name).resize(Number(size));
+        self.fds.get(fd).file.resize(Number(size));
         return wasi_errno.success;
       },
       path_rename: (fd, old_ptr, old_len, new_fd, new_ptr, new_len) => {
@@ -251,7 +286,6 @@ class WasiRun {
         if (!self.files.has(from)) return wasi_errno.noent;
         self.files.set(to, self.files.get(from));
         if (from !== to) self.files.delete(from);
-        for (const open of self.fds.values()) if (open.name === from) open.name = to;
         return wasi_errno.success;
       },
       path_unlink_file: (fd, ptr, len) => {

@@ -15,6 +15,7 @@ import csv
 import io
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -253,6 +254,41 @@ def generated_profile():
     return ("\n".join(rows) + "\n").encode()
 
 
+def generated_landxml(encoding="UTF-8"):
+    """LandXML as design software writes it, with what a parser must get
+    right: a prefix, a comment, CDATA, character references, surveyed
+    ground, curves and two alignments with names beyond ASCII."""
+    pvis = "".join(f"<lx:PVI><![CDATA[{i * 250}]]> {100 + (i * 7 % 11) * 3.5:.2f}</lx:PVI>\n"
+                   for i in range(40))
+    text = f"""<?xml version="1.0" encoding="{encoding}"?>
+<!-- exported for a test -->
+<lx:LandXML xmlns:lx="http://www.landxml.org/schema/LandXML-1.2" version="1.2">
+  <lx:Units><lx:Metric linearUnit="meter" areaUnit="squareMeter"/></lx:Units>
+  <lx:Alignments>
+    <lx:Alignment name="Stra&#223;e 1 &amp; Br&#252;cke">
+      <lx:Profile name="P">
+        <lx:ProfSurf name="ground"><lx:PntList2D>0 1 10 2</lx:PntList2D></lx:ProfSurf>
+        <lx:ProfAlign name="Entwurf é">
+{pvis}        <lx:ParaCurve length="100">10100 180</lx:ParaCurve>
+          <lx:PVI>10500 150</lx:PVI>
+        </lx:ProfAlign>
+      </lx:Profile>
+    </lx:Alignment>
+    <lx:Alignment name="Zweite">
+      <lx:Profile name="Q"><lx:ProfAlign name="Q1"><lx:PVI>0 10</lx:PVI>
+        <lx:PVI>700 45</lx:PVI><lx:PVI>1500 40</lx:PVI></lx:ProfAlign></lx:Profile>
+    </lx:Alignment>
+  </lx:Alignments>
+</lx:LandXML>
+"""
+    return text.encode({"UTF-16": "utf-16"}.get(encoding, encoding))
+
+
+def without_places(message):
+    """A complaint without its line and column: the browser keeps none."""
+    return re.sub(r"^(gradestudy: [^:\n]+):\d+:\d+:", r"\1:", message, flags=re.M)
+
+
 class Profiles(unittest.TestCase):
     def setUp(self):
         open_page()
@@ -287,6 +323,71 @@ class Profiles(unittest.TestCase):
                     self.assertEqual(marked, table.count(b",not_level\n"))
                     self.assertTrue(BROWSER.execute_script(
                         "return !!document.querySelector('#profile-picture svg')"))
+
+    def test_landxml_tables_are_gradestudy_profiles_for_every_choice(self):
+        fixtures = pathlib.Path(ARGS.source, "tests/study/fixtures/profile")
+        files = {name: (fixtures / name).read_bytes()
+                 for name in ("metric-road.xml", "survey-feet.xml", "two-alignments.xml")}
+        files["generated.xml"] = generated_landxml()
+        files["latin9.xml"] = generated_landxml("ISO-8859-15")
+        files["utf16.xml"] = generated_landxml("UTF-16")
+        for name, data in files.items():
+            self.choose_profile_options("TWO", "80", "both")
+            choose_file("profile-file", name, data)
+            choices = BROWSER.execute_script(
+                """return [...document.getElementById('profile-choice').options].map((o) =>
+                    [o.value, o.dataset.alignment === undefined ? null : o.dataset.alignment,
+                     o.dataset.profile === undefined ? null : o.dataset.profile]);""")
+            self.assertEqual(choices[0], ["", None, None])
+            self.assertGreater(len(choices), 2, name)
+            for value, alignment, profile in choices:
+                with self.subTest(name=name, alignment=alignment, profile=profile):
+                    BROWSER.execute_script(
+                        """const choice = document.getElementById('profile-choice');
+                        choice.value = arguments[0];
+                        choice.dispatchEvent(new Event('input'));""", value)
+                    args = ["profile", name, "--type", "TWO", "--entry-speed", "80"]
+                    if alignment is not None:
+                        args += ["--alignment", alignment]
+                    if profile is not None:
+                        args += ["--profile", profile]
+                    status, table, summary, _ = native("gradestudy", args, {name: data})
+                    self.assertEqual(status, 0)
+                    self.assertEqual(download_of("profile-csv"), table)
+                    self.assertEqual(text_of("profile-summary"), summary.decode().rstrip("\n"))
+
+    def test_landxml_complaints_are_gradestudys_without_their_places(self):
+        good = generated_landxml().decode()
+        cases = {
+            "one number": good.replace("<lx:PVI>10500 150</lx:PVI>", "<lx:PVI>10500</lx:PVI>"),
+            "feet of no kind": good.replace('linearUnit="meter"', 'linearUnit="rod"'),
+            "not LandXML": "<?xml version='1.0'?><Road/>",
+            "no profile": "<LandXML><Units><Metric linearUnit='meter'/></Units></LandXML>",
+            "stations out of order": good.replace("<lx:PVI>10500 150</lx:PVI>", "<lx:PVI>50 150</lx:PVI>"),
+        }
+        for what, text in cases.items():
+            with self.subTest(what):
+                data = text.encode()
+                choose_file("profile-file", "bad.xml", data)
+                status, _, stderr, _ = native("gradestudy", ["profile", "bad.xml", "--type", "TWO",
+                                                             "--entry-speed", "80"], {"bad.xml": data})
+                self.assertEqual(status, 2)
+                self.assertEqual(without_places(text_of("profile-summary")),
+                                 without_places(stderr.decode().rstrip("\n")))
+                self.assertIsNone(download_of("profile-csv"))
+
+    def test_malformed_xml_is_refused_in_the_browsers_words(self):
+        broken = pathlib.Path(ARGS.source, "tests/study/fixtures/profile/broken.xml").read_bytes()
+        for name, data in {"broken.xml": broken, "bad-bytes.xml": generated_landxml().replace(
+                b"Entwurf \xc3\xa9", b"Entwurf \xe9")}.items():
+            with self.subTest(name):
+                choose_file("profile-file", name, data)
+                status, _, _, _ = native("gradestudy", ["profile", name, "--type", "TWO",
+                                                        "--entry-speed", "80"], {name: data})
+                self.assertEqual(status, 2)
+                self.assertRegex(text_of("profile-summary"),
+                                 f"^gradestudy: {re.escape(name)}(:\\d+:\\d+)?: malformed XML: .+")
+                self.assertIsNone(download_of("profile-csv"))
 
     def test_changing_an_option_redraws_the_table(self):
         data = generated_profile()

@@ -15,5 +15,9 @@ const sigset_t& mask_letting_terminating_in() {
 
 void let_terminating_signals_in() {}
 
+void hold_terminating_signals_to_the_end() {}
+
+const sigset_t& terminating_signals() { return mask_letting_terminating_in(); }
+
 TerminatingSignalsHeld::TerminatingSignalsHeld() : before_{} {}
 TerminatingSignalsHeld::~TerminatingSignalsHeld() { static_cast<void>(before_); }

@@ -112,7 +112,10 @@ BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFil
   CsvRecord record;
   BatchCounts counts;
   try {
-    if (!reader.next(record)) {
+    bool have_header = false;
+    while ((have_header = reader.next(record)) && is_blank_line(record)) {
+    }
+    if (!have_header) {
       // Still a table: a script reading the output finds the columns it
       // expects and no row.
       out.buffer() += batch_result_columns;
@@ -130,6 +133,7 @@ BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFil
     buffer += batch_result_columns;
     buffer += '\n';
     while (reader.next(record)) {
+      if (is_blank_line(record)) continue;
       const RowCase row = read_row(record, columns, *memo);
       append_input_fields(buffer, record, columns.count);
       append_result(buffer, row);

@@ -1,7 +1,7 @@
 // The reader is a small state machine over a buffer of input: at a field's
 // start, inside an unquoted field (scanned a run at a time), inside a quoted
-// field, and just after its closing quote. A CR ends a record only with the
-// LF that follows it, which may lie in the next buffer.
+// field, and just after its closing quote. CR LF, a lone CR and a lone LF
+// each end a record; the LF of a CR LF may lie in the next buffer.
 #include "study/common/csv.h"
 
 #include <algorithm>
@@ -18,6 +18,23 @@ constexpr std::array<bool, 256> special_bytes = [] {
 }();
 
 bool is_special(char c) { return special_bytes[static_cast<unsigned char>(c)]; }
+
+// The line ends in [begin, end) of a quoted field, where `after_cr` says
+// whether the byte before `begin` was a CR (and is left saying it of the
+// last byte), so a CR LF split across two buffers counts once.
+std::size_t count_line_ends(const char* begin, const char* end, bool& after_cr) {
+  std::size_t count = 0;
+  for (const char* at = begin; at != end; ++at) {
+    if (*at == '\r') {
+      ++count;
+      after_cr = true;
+      continue;
+    }
+    if (*at == '\n' && !after_cr) ++count;
+    after_cr = false;
+  }
+  return count;
+}
 
 }  // namespace
 
@@ -67,6 +84,7 @@ bool CsvReader::next(CsvRecord& record) {
       end = End::input_end;  // after a comma: an empty last field
     } else if (buffer_[pos_] == '"') {
       const std::size_t opened_on = line_;
+      bool after_cr = false;
       ++pos_;
       for (;;) {  // inside the quotes
         if (pos_ == end_ && !fill())
@@ -74,13 +92,14 @@ bool CsvReader::next(CsvRecord& record) {
         const char* const begin = buffer_.data() + pos_;
         const char* const stop = buffer_.data() + end_;
         const char* const quote = std::find(begin, stop, '"');
-        line_ += static_cast<std::size_t>(std::count(begin, quote, '\n'));
+        if (quote != begin) line_ += count_line_ends(begin, quote, after_cr);
         append(begin, quote);
         pos_ = static_cast<std::size_t>(quote - buffer_.data());
         if (quote == stop) continue;
         ++pos_;  // the quote: doubled, or the closing one
         if (pos_ == end_ && !fill()) break;
         if (buffer_[pos_] != '"') break;
+        after_cr = false;
         append('"');
         ++pos_;
       }
@@ -93,8 +112,8 @@ bool CsvReader::next(CsvRecord& record) {
           end = End::comma;
         } else if (c == '\n') {
           end = End::line_end;
-        } else if (c == '\r' && (pos_ < end_ || fill()) && buffer_[pos_] == '\n') {
-          ++pos_;
+        } else if (c == '\r') {
+          if ((pos_ < end_ || fill()) && buffer_[pos_] == '\n') ++pos_;
           end = End::line_end;
         } else {
           fail(line_, "a closing quote must be followed by a comma or the line end");
@@ -123,13 +142,10 @@ bool CsvReader::next(CsvRecord& record) {
           break;
         }
         if (c == '"') fail(line_, "a double quote inside an unquoted field");
-        // A CR: the record's end with an LF after it, else a byte of data.
-        if ((pos_ < end_ || fill()) && buffer_[pos_] == '\n') {
-          ++pos_;
-          end = End::line_end;
-          break;
-        }
-        append('\r');
+        // A CR: the record's end, with the LF after it if there is one.
+        if ((pos_ < end_ || fill()) && buffer_[pos_] == '\n') ++pos_;
+        end = End::line_end;
+        break;
       }
     }
     bounds_.push_back(record_.size());

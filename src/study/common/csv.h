@@ -1,5 +1,5 @@
-// CSV as RFC 4180 has it: fields separated by commas, records ended by CRLF
-// or LF (a lone CR inside an unquoted field is an ordinary byte), fields
+// CSV as RFC 4180 has it: fields separated by commas, records ended by CRLF,
+// LF or a lone CR (as spreadsheets still write "CSV (Macintosh)"), fields
 // optionally in double quotes, where "" stands for one quote and commas and
 // line ends are data. Every byte, NUL included, is data; no character set is
 // assumed. The reader streams: it holds one buffer of input and the current
@@ -54,8 +54,8 @@ class CsvReader {
   // Reads the next record into `record`. False at the end of the input, when
   // no byte of a further record is left: a last line without a line end is
   // a record, an input ending in a line end has no empty record after it.
-  // An empty line is a record of one empty field. Throws CsvError for a
-  // quote in an unquoted field, a byte other than a comma or line end after
+  // An empty line is a record of one empty field (see is_blank_line).
+  // Throws CsvError for a quote in an unquoted field, a byte other than a comma or line end after
   // a closing quote, a quoted field still open at the end of the input, and
   // a record longer than the limit, and a failed read of the stream.
   bool next(CsvRecord& record);
@@ -77,6 +77,12 @@ class CsvReader {
   std::string record_;               // the unquoted contents, field after field
   std::vector<std::size_t> bounds_;  // where each field ends in record_
 };
+
+// Whether the record is an empty line, which readers of tables skip as
+// spreadsheets and pandas do.
+inline bool is_blank_line(const CsvRecord& record) {
+  return record.fields.size() == 1 && record.fields[0].empty();
+}
 
 // Appends `field` to `out`, in double quotes only when it holds a comma, a
 // double quote, a CR or an LF (then each quote doubled).

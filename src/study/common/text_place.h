@@ -1,6 +1,6 @@
 // Where a byte offset of a file lies as a person finds it, and back: line
-// and column, both counted from 1, lines ended by LF, columns counted in
-// bytes.
+// and column, both counted from 1, columns counted in bytes. CR LF, a lone
+// CR and a lone LF each end a line, as XML and spreadsheets have it.
 #ifndef GRADECHECK_STUDY_TEXT_PLACE_H_
 #define GRADECHECK_STUDY_TEXT_PLACE_H_
 

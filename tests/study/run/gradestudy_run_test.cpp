@@ -128,6 +128,24 @@ TEST(Batch, BadRowsAreCountedAndTheExitStatusIsOne) {
   EXPECT_EQ(std::count(run.standard_output.begin(), run.standard_output.end(), '\n'), 5);
 }
 
+// Spreadsheets write lone-CR line ends ("CSV (Macintosh)") and leave blank
+// lines: both give the same table as tidy LF lines, with no bad row; a
+// quoted last field ends at a lone CR too.
+TEST(Batch, BlankLinesAreSkippedAndALoneCrEndsALine) {
+  const std::string path = study_fixture("blank_lines_mac.csv");
+  const RunOutcome run = run_gradestudy({"batch", path});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.standard_error, "");
+  const RunOutcome tidy = run_gradestudy({"batch"},
+                                         "id,type,entry_speed,grade,grade_length\n"
+                                         "1,TWO,80,4,600\n2,MULTI,100,3,800\n3,FREEWAY,110,5,400\n");
+  EXPECT_EQ(run.standard_output, tidy.standard_output);
+  EXPECT_EQ(std::count(run.standard_output.begin(), run.standard_output.end(), '\n'), 4);
+  const RunOutcome blanks_alone = run_gradestudy({"batch"}, "\n\r\n\r");
+  EXPECT_EQ(blanks_alone.exit_status, 2);
+  EXPECT_EQ(blanks_alone.standard_error, "gradestudy: standard input: no header\n");
+}
+
 TEST(Batch, AnEmptyInputHasNoHeaderAndGivesTheResultHeaderAlone) {
   const std::string header_alone = "kind,crawl_speed,critical_length,outcome,message\n";
   const RunOutcome run = run_gradestudy({"batch", study_fixture("empty.csv")});

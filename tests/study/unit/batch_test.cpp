@@ -69,36 +69,39 @@ TEST(Batch, FindsTheColumnsByNameAndCopiesTheOthersInTheirPlace) {
 
 struct OutcomeCase {
   const char* row;
+  HighwayKind kind;
+  const char* kind_word;
+  float entry_speed, grade, grade_length;  // the row's case
   const char* outcome;
   const char* message;
 };
 
 class BatchOutcomes : public testing::TestWithParam<OutcomeCase> {};
 
+// The whole row: the figures the model reached, and only those, then the
+// outcome and its message.
 TEST_P(BatchOutcomes, EndTheRow) {
   const OutcomeCase& c = GetParam();
   const std::string output = batch(std::string("type,entry_speed,grade,grade_length\n") +
                                    c.row + "\n").output;
-  const std::string last = output.substr(output.find('\n') + 1);
-  const std::string tail = std::string(",") + c.outcome + "," + c.message + "\n";
-  ASSERT_GE(last.size(), tail.size());
-  EXPECT_EQ(last.substr(last.size() - tail.size()), tail) << last;
+  EXPECT_EQ(output.substr(output.find('\n') + 1),
+            std::string(c.row) + "," +
+                model_columns(c.kind, c.kind_word, c.entry_speed, c.grade, c.grade_length) + "," +
+                c.outcome + "," + c.message + "\n");
 }
+
+constexpr HighwayKind two = HighwayKind::two_lane;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchOutcomes,
-    testing::Values(OutcomeCase{"TWO,80,4,600", "not_level", ""},
-                    OutcomeCase{"TWO,80,4,100", "level", ""},
-                    OutcomeCase{"TWO,80,2,600", "near_crawl_speed", ""},
-                    OutcomeCase{"TWO,200,4,600", "no_solution_r1", ""},
-                    OutcomeCase{"TWO,60.56,4,600", "no_solution_r2", ""},
-                    OutcomeCase{"MULTI,80,-3000,600", "math_failure", "exp: OVERFLOW"}));
-
-TEST(Batch, AMathFailureLeavesTheFiguresItDidNotReachEmpty) {
-  EXPECT_EQ(batch("type,entry_speed,grade,grade_length\nMULTI,80,-3000,600\n").output,
-            "type,entry_speed,grade,grade_length,kind,crawl_speed,critical_length,outcome,"
-            "message\nMULTI,80,-3000,600,multilane,,,math_failure,exp: OVERFLOW\n");
-}
+    testing::Values(
+        OutcomeCase{"TWO,80,4,600", two, "two_lane", 80, 4, 600, "not_level", ""},
+        OutcomeCase{"TWO,80,4,100", two, "two_lane", 80, 4, 100, "level", ""},
+        OutcomeCase{"TWO,80,2,600", two, "two_lane", 80, 2, 600, "near_crawl_speed", ""},
+        OutcomeCase{"TWO,200,4,600", two, "two_lane", 200, 4, 600, "no_solution_r1", ""},
+        OutcomeCase{"TWO,60.56,4,600", two, "two_lane", 60.56f, 4, 600, "no_solution_r2", ""},
+        OutcomeCase{"MULTI,80,-3000,600", HighwayKind::multilane, "multilane", 80, -3000, 600,
+                    "math_failure", "exp: OVERFLOW"}));
 
 struct BadRowCase {
   const char* row;
@@ -138,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRowCase{"6,TWO,80,4,1e39", "6,TWO,80,4,1e39",
                    "\"grade_length \"\"1e39\"\" is out of range for single precision\""},
         BadRowCase{"7,TWO,80", "7,TWO,80,,", "missing column grade"},
-        // An empty line is one empty field.
-        BadRowCase{"", ",,,,", "missing column type"},
+        // A blank line is skipped, but a row of empty fields is a row.
+        BadRowCase{",,,,", ",,,,", "\"type \"\"\"\" is not TWO, MULTI or FREEWAY\""},
         BadRowCase{"9,TWO,80,4,600,extra", "9,TWO,80,4,600", "\"the row has 6 fields, the header 5\""},
         // A control byte shows escaped in the message, the cell itself as it was.
         BadRowCase{"10,TWO,8\x01" "0,4,600", "10,TWO,8\x01" "0,4,600",

@@ -53,9 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"DoubledQuote", "\"say \"\"hi\"\"\",\"\"\"\"\n", {{"say \"hi\"", "\""}}},
         ReadCase{"EmptyQuoted", "\"\",x\r\n", {{"", "x"}}},
         ReadCase{"QuotedLastFieldAtEnd", "a,\"b\"", {{"a", "b"}}},
-        // A CR without an LF is data, in or out of quotes.
-        ReadCase{"LoneCrIsData", "a\rb,c\n", {{"a\rb", "c"}}},
-        ReadCase{"CrAtTheVeryEnd", "a\r", {{"a\r"}}},
+        // A lone CR ends a record outside quotes and is data inside them.
+        ReadCase{"LoneCrEndsARecord", "a\rb,c\n", {{"a"}, {"b", "c"}}},
+        ReadCase{"LoneCrAfterAClosingQuote", "\"b\"\rc\r", {{"b"}, {"c"}}},
+        ReadCase{"LoneCrQuotedIsData", "\"a\rb\",c\r", {{"a\rb", "c"}}},
+        ReadCase{"CrAtTheVeryEnd", "a\r", {{"a"}}},
+        ReadCase{"CrCrLfIsAnEmptyLineBetween", "a\r\r\nb", {{"a"}, {""}, {"b"}}},
         ReadCase{"BlanksKept", " a , b \n", {{" a ", " b "}}},
         ReadCase{"NulBytesKept", std::string("a\0b,\"\0\"\n", 8),
                  {{std::string("a\0b", 3), std::string("\0", 1)}}},
@@ -66,6 +69,10 @@ TEST(CsvReader, RecordsKnowTheLineTheyStartOn) {
   std::vector<std::size_t> lines;
   read_all("a\n\"b\nc\nd\"\r\ne\n", &lines);
   EXPECT_EQ(lines, (std::vector<std::size_t>{1, 2, 5}));
+  // Inside quotes too, CR LF, a lone CR and a lone LF are one line each.
+  lines.clear();
+  read_all("a\r\"b\r\nc\rd\ne\"\rf\r\ng", &lines);
+  EXPECT_EQ(lines, (std::vector<std::size_t>{1, 2, 6, 7}));
 }
 
 struct FaultCase {
@@ -97,8 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"QuoteNeverClosed", "a\nb,\"c\nd\ne\n", 2,
                   "quoted field not closed before the end of the input"},
         FaultCase{"ByteAfterClosingQuote", "a\n\"b\"c\n", 2,
-                  "a closing quote must be followed by a comma or the line end"},
-        FaultCase{"CrAfterClosingQuoteWithoutLf", "\"b\"\rc\n", 1,
                   "a closing quote must be followed by a comma or the line end"},
         FaultCase{"QuoteInsideUnquotedField", "a\nb\nab\"c\n", 3,
                   "a double quote inside an unquoted field"},
@@ -136,8 +141,9 @@ TEST(CsvReader, ARecordSplitAcrossBuffersReadsTheSame) {
 
 // Buffers of a few bytes split every quote, doubled quote and CR LF.
 TEST(CsvReader, TinyBuffersReadTheSame) {
-  const std::string text = "a,\"b\"\"\r\nc\",\r\n\"\",d\re\r\n\r\nf";
-  const Records expected = {{"a", "b\"\r\nc", ""}, {"", "d\re"}, {""}, {"f"}};
+  const std::string text = "a,\"b\"\"\r\nc\",\r\n\"\",d\re\r\n\r\nf\r\"g\r\"\r\r\nh";
+  const Records expected = {{"a", "b\"\r\nc", ""}, {"", "d"}, {"e"}, {""}, {"f"},
+                            {"g\r"}, {""}, {"h"}};
   for (std::size_t buffer = 1; buffer <= 9; ++buffer) {
     std::istringstream in(text);
     CsvReader reader(in, CsvReader::default_max_record_bytes, buffer);
