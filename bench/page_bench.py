@@ -72,10 +72,10 @@ def main():
         print(f"keystroke to the next frame painted: {figures(timed['frame'])}")
         if args.screenshots:
             shots = pathlib.Path(args.screenshots)
-            profile = here / "tests/study/fixtures/profile/road.csv"
+            profile = here / "tests/study/fixtures/profile/metric-road.xml"
             for width, name in ((1280, "page-1280.png"), (390, "page-390.png")):
                 page_test.open_page(width, 900)
-                page_test.choose_file("profile-file", "road.csv", profile.read_bytes())
+                page_test.choose_file("profile-file", profile.name, profile.read_bytes())
                 height = browser.execute_script("return document.documentElement.scrollHeight")
                 browser.set_window_size(width, min(height + 140, 6000))
                 browser.save_screenshot(str(shots / name))
