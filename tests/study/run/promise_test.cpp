@@ -156,11 +156,19 @@ std::string disagreement(const Case& c, const Row& row) {
   if (row.outcome == "no_solution_r1") expected_last = " R1 is negative, no solution";
   if (row.outcome == "no_solution_r2") expected_last = " R2 is negative, no solution";
   if (expected_last && last != expected_last) why << "last line \"" << last << "\"; ";
-  if (row.outcome == "near_crawl_speed" &&
+  // A downgrade is what gradecheck ends as too near the crawl speed, on a
+  // grade below zero, with the crawl speed left out of the row.
+  const bool downgrade = row.outcome == "downgrade";
+  if ((row.outcome == "near_crawl_speed" || downgrade) &&
       last.find("% upgrade is level") == std::string::npos)
     why << "last line \"" << last << "\"; ";
+  if (downgrade && !(float_of(c.grade) < 0)) why << "a downgrade on a grade not below zero; ";
+  if (row.outcome == "near_crawl_speed" && float_of(c.grade) < 0)
+    why << "near_crawl_speed on a grade below zero; ";
   const bool crawl_line_shown = report.size() >= 4 && report[3].substr(0, 16) == "    Crawl speed=";
-  if (row.crawl_speed.empty() == crawl_line_shown) why << "crawl line shown or not; ";
+  if (downgrade ? !row.crawl_speed.empty() || !crawl_line_shown
+                : row.crawl_speed.empty() == crawl_line_shown)
+    why << "crawl line shown or not; ";
   if (!row.crawl_speed.empty() &&
       !has_line(report, "    Crawl speed=" + format_fixed(float_of(row.crawl_speed), 7, 1)))
     why << "crawl speed field; ";
@@ -197,7 +205,7 @@ TEST(Promise, GradecheckAgreesWithEveryBatchRow) {
   std::map<std::string, int> outcomes;
   for (const Row& row : rows) ++outcomes[row.outcome];
   for (const char* outcome : {"not_level", "level", "near_crawl_speed", "no_solution_r1",
-                              "no_solution_r2", "math_failure"})
+                              "no_solution_r2", "math_failure", "downgrade"})
     EXPECT_GT(outcomes[outcome], 0) << "no case ends " << outcome;
   int shown = 0;
   for (const std::string& f : found)

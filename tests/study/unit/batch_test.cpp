@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OutcomeCase{"TWO,80,4,600", "not_level", ""},
                     OutcomeCase{"TWO,80,4,100", "level", ""},
                     OutcomeCase{"TWO,80,2,600", "near_crawl_speed", ""},
+                    OutcomeCase{"TWO,80,-4,600", "downgrade", ""},
                     OutcomeCase{"TWO,200,4,600", "no_solution_r1", ""},
                     OutcomeCase{"TWO,60.56,4,600", "no_solution_r2", ""},
                     OutcomeCase{"MULTI,80,-3000,600", "math_failure", "exp: OVERFLOW"}));

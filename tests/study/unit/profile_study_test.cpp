@@ -24,19 +24,19 @@ std::string table_of(const std::vector<ProfileRun>& runs) {
 
 TEST(ProfileStudy, TablesEachTangentAsTheModelChecksIt) {
   // TWO at 80 km/h on 4 % over 600 m: crawl speed 55.539764, critical
-  // length 137.99051 m, not level. On the flat and downhill the entry speed
-  // is too near the crawl speed for any loss of 5 km/h.
+  // length 137.99051 m, not level. On the flat the entry speed is too near
+  // the crawl speed for any loss of 5 km/h; downhill that is a downgrade,
+  // with no crawl speed.
   const std::vector<Profile> profiles = {
       profile_of("A", "P", {{0, 100}, {600, 124}, {1000.3, 124}})};
   const std::vector<ProfileRun> runs = study_profiles(
       profiles, {Direction::forward, Direction::reverse}, HighwayKind::two_lane, 80);
   const std::string flat = shortest_text(crawl_speed_for(HighwayKind::two_lane, 0).value());
-  const std::string down = shortest_text(crawl_speed_for(HighwayKind::two_lane, -4).value());
   EXPECT_EQ(table_of(runs),
             "A,P,forward,0,600,4,600,55.539764,137.99051,not_level\n"
             "A,P,forward,600,1000.3,0,400.3," + flat + ",,near_crawl_speed\n"
             "A,P,reverse,1000.3,600,0,400.3," + flat + ",,near_crawl_speed\n"
-            "A,P,reverse,600,0,-4,600," + down + ",,near_crawl_speed\n");
+            "A,P,reverse,600,0,-4,600,,,downgrade\n");
 }
 
 TEST(ProfileStudy, WritesEveryValueItHasAndQuotesNames) {
