@@ -172,5 +172,6 @@ std::string speed_chart_svg(const SpeedChartCase& c) {
   if (c.grade_length)
     chart.vertical_line(*c.grade_length, length_stroke,
                         "grade length " + length_text(*c.grade_length));
+  chart.draw_labels();
   return document.finish();
 }
