@@ -1,6 +1,7 @@
 // Every float through the report's number fields, in two writers: the
-// report's format_fixed_into and the std::to_chars candidate of
-// to_chars_field.cpp. Prints, for each field, how many bit patterns were
+// report's format_fixed_into (its 64-bit short path, and std::to_chars for
+// the rest) and the exact decimal expansion of exact_expansion_field.cpp,
+// which shares no code with either path. Prints, for each field, how many bit patterns were
 // compared and how many fields differed, with the first few differences in
 // full, and the wall time. Exit status 1 on any difference.
 //
@@ -20,7 +21,7 @@
 
 #include "report/format_fixed.h"
 
-void to_chars_field_into(float value, int width, int decimals, char* out);
+std::string exact_expansion_field(float value, int width, int decimals);
 
 namespace {
 
@@ -43,16 +44,15 @@ struct Tally {
 
 std::mutex print_lock;
 
-void report_difference(std::uint32_t bits, Field field, const char* candidate,
-                       const char* report) {
+void report_difference(std::uint32_t bits, Field field, const char* report,
+                       const std::string& exact) {
   const std::lock_guard<std::mutex> hold(print_lock);
-  std::printf("  bits 0x%08x in %d/%d: to_chars \"%.*s\", format_fixed \"%.*s\"\n", bits,
-              field.width, field.decimals, field.width, candidate, field.width, report);
+  std::printf("  bits 0x%08x in %d/%d: format_fixed \"%.*s\", exact expansion \"%s\"\n",
+              bits, field.width, field.decimals, field.width, report, exact.c_str());
   std::fflush(stdout);
 }
 
 void sweep(std::atomic<std::uint64_t>& next_chunk, Tally& tally) {
-  char candidate[64];
   char report[64];
   std::array<std::uint64_t, fields.size()> compared{};
   std::array<std::uint64_t, fields.size()> differing{};
@@ -64,12 +64,12 @@ void sweep(std::atomic<std::uint64_t>& next_chunk, Tally& tally) {
       const float value = std::bit_cast<float>(bits);
       for (std::size_t f = 0; f < fields.size(); ++f) {
         const Field field = fields[f];
-        to_chars_field_into(value, field.width, field.decimals, candidate);
         format_fixed_into(value, field.width, field.decimals, report);
+        const std::string exact = exact_expansion_field(value, field.width, field.decimals);
         ++compared[f];
-        if (std::memcmp(candidate, report, static_cast<std::size_t>(field.width)) != 0 &&
+        if (exact.compare(0, exact.npos, report, static_cast<std::size_t>(field.width)) != 0 &&
             ++differing[f] <= 5)
-          report_difference(bits, field, candidate, report);
+          report_difference(bits, field, report, exact);
       }
     }
   }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Holds a report number field written around std::to_chars
-# (to_chars_field.cpp) to the report's own format_fixed on every float: all
+# Holds the report's format_fixed (its 64-bit short path and std::to_chars)
+# to an exact decimal expansion (exact_expansion_field.cpp) on every float: all
 # 2^32 bit patterns in each field the report lines use (7/1, 7/2, 6/2,
 # 8/1) and in the 60-wide fields gradestudy trims into its figures, shared
 # out over THREADS threads (8 by default). Prints the patterns compared and
 # the fields that differ, per field, and the wall time; exit status 1 on
-# any difference. About three minutes on 8 cores of the development machine.
+# any difference. About five minutes on 8 free cores of the development
+# machine.
 #
 # Usage: bench/field_sweep.sh
 #        THREADS=4 bench/field_sweep.sh
@@ -18,7 +19,7 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/field-sweep.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
 g++ -std=c++20 -O2 -ffp-contract=off -pthread -I"$source_dir/src" -o "$scratch/field_sweep" \
-  "$bench_dir/field_sweep.cpp" "$bench_dir/to_chars_field.cpp" \
+  "$bench_dir/field_sweep.cpp" "$bench_dir/exact_expansion_field.cpp" \
   "$source_dir/src/report/format_fixed.cpp"
 
 echo "$(g++ --version | head -n 1); $(nproc) cores," \

@@ -18,7 +18,7 @@ packages=(
   # tools, the manual page's checks, the Debian package's
   libgtest-dev clang libclang-rt-dev util-linux groff-base man-db dpkg-dev lintian
   # gradestudy and its chart tests
-  libcli11-dev libpugixml-dev librsvg2-bin libpng-dev
+  libcli11-dev libexpat1-dev libpugixml-dev librsvg2-bin libpng-dev
 )
 
 if [[ "${1:-}" == --list ]]; then

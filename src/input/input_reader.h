@@ -16,6 +16,8 @@ class InputReader {
   // endings.
   explicit InputReader(ConnectedFile file) : source_(std::move(file)) {}
 
+  const ConnectedFile& file() const { return source_.file(); }
+
  private:
   friend void read_grade_case(InputReader& reader, GradeCase& grade_case);
   LineSource source_;

@@ -36,6 +36,8 @@ class LineSource {
   LineSource& operator=(LineSource&&) = delete;
   LineSource(const LineSource&) = delete;
 
+  // The connected input, whose identity the result file is held against.
+  const ConnectedFile& file() const { return file_; }
   // Ends the run with `number` for this file.
   [[noreturn]] void fail(ErrorNumber number) const;
 

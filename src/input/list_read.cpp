@@ -72,9 +72,11 @@ bool ListRead::take_repeat_prefix(NumberScanner* number, TextValue* text,
     const std::string_view run = bytes.substr(0, digits);
     if (number != nullptr) number->take_run(run);  // digits never breach
     if (text != nullptr) {
-      for (std::size_t i = 0; i < digits && text->length < TextValue::kept_length; ++i)
-        text->add(run[i]);
-      text->length += digits - std::min(digits, TextValue::kept_length);
+      // Only the first characters are kept, however the digits arrive; the
+      // rest of each piece is counted.
+      std::size_t kept = 0;
+      for (; kept < digits && text->length < TextValue::kept_length; ++kept) text->add(run[kept]);
+      text->length += digits - kept;
     }
     std::size_t i = count == 0 ? byte_runs::zero_run(run.data(), digits) : 0;
     for (; i < digits && count < most_repeats; ++i)

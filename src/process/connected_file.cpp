@@ -138,7 +138,8 @@ ConnectedFile connect_file(const FilePath& directory, std::string_view name,
   ConnectedFile file;
   file.file_number = file_number;
   file.path = full_path_of(directory, name);
-  const char* open_name = file.path.c_str();
+  const FilePath relative(name);
+  const char* open_name = relative.c_str();
 
   // The kind decides how to open, so it is looked at first. A regular file
   // is taken to stay one; the kind of anything else is checked again once
@@ -165,10 +166,16 @@ ConnectedFile connect_file(const FilePath& directory, std::string_view name,
     if (opened.fd < 0) break;
     if (looked && attempt == 0 && S_ISREG(status.st_mode)) {
       file.regular = true;
+      file.identity = FileIdentity{status.st_dev, status.st_ino};
+      file.length = status.st_size;
       break;
     }
     const bool known = fstat(opened.fd, &status) == 0;
     file.regular = known && S_ISREG(status.st_mode);
+    if (file.regular) {
+      file.identity = FileIdentity{status.st_dev, status.st_ino};
+      file.length = status.st_size;
+    }
     if (!known || carries_one_way(status.st_mode) == one_way || attempt > 0) break;
     close(opened.fd);
     one_way = !one_way;
@@ -187,8 +194,17 @@ ConnectedFile connect_file_for_reading(const FilePath& directory, std::string_vi
   // the open of a pipe would wait for a writer where no console event can
   // end the run; the reader waits in ppoll instead.
   Opened opened{-1, 0, true};
-  opened.fd = open_retrying_interrupts(file.path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK);
+  const FilePath relative(name);
+  opened.fd = open_retrying_interrupts(relative.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK);
   opened.error = errno;
   finish_connection(file, opened);
   return file;
+}
+
+void refuse_same_file(const ConnectedFile& file, const ConnectedFile& other) {
+  if (!file.identity) return;
+  struct stat status {};
+  if (fstat(other.fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
+  if (status.st_dev == file.identity->device && status.st_ino == file.identity->inode)
+    fail_connection(file.file_number, file.path.view(), EBUSY);
 }

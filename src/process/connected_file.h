@@ -5,11 +5,19 @@
 #ifndef GRADECHECK_PROCESS_CONNECTED_FILE_H_
 #define GRADECHECK_PROCESS_CONNECTED_FILE_H_
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string_view>
 
 #include "process/ending.h"
 #include "process/file_path.h"
+
+// Which file a regular file is, as seen when it was connected.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
 
 struct ConnectedFile {
   int fd = -1;
@@ -17,11 +25,17 @@ struct ConnectedFile {
   FilePath path;           // the name every diagnostic of the file shows
   bool read_only = false;  // only a read-only open succeeded
   bool regular = false;    // a regular file, which can be cut to a length
+  // Set for a regular file the run found; unset for one it created itself,
+  // which can be no other file of the run.
+  std::optional<FileIdentity> identity;
+  long long length = 0;  // of a regular file, when it was connected
 };
 
-// Opens `name` in `directory` (working_directory() of the run), a file the
-// run writes, for reading and writing, creating it empty when missing, and
-// once more for reading only when access is refused. A FIFO, character
+// Opens `name`, a file the run writes, relative to the working directory,
+// which stays the run's own folder even when it is renamed or replaced
+// meanwhile; `directory` (working_directory() of the run) only names the
+// file in diagnostics. Opens it for reading and writing, creating it empty
+// when missing, and once more for reading only when access is refused. A FIFO, character
 // device or socket is opened for writing alone and without waiting for a
 // reader: a FIFO without one refuses the open (ENXIO).
 // The file never takes descriptor 0, 1 or 2: a standard stream the caller
@@ -30,8 +44,9 @@ struct ConnectedFile {
 ConnectedFile connect_file(const FilePath& directory, std::string_view name,
                            int file_number);
 
-// Opens `name` in `directory` for reading alone, creating it empty when
-// missing, as the input file is only ever read. One open suits every kind
+// Opens `name` relative to the working directory for reading alone,
+// creating it empty when missing, as the input file is only ever read.
+// One open suits every kind
 // with no look at the file first; the open does not wait for a pipe's
 // writer, and the file stays non-blocking: a read that would wait fails
 // with EAGAIN, and the reader waits where console events are let in.
@@ -39,6 +54,12 @@ ConnectedFile connect_file(const FilePath& directory, std::string_view name,
 // true. Otherwise as connect_file.
 ConnectedFile connect_file_for_reading(const FilePath& directory, std::string_view name,
                                        int file_number);
+
+// Ends the run with "open failure" for `file`, the system's text for a busy
+// file above it, when `file` is a regular file and `other` is open on the
+// same one: a report written there would overwrite the input it is made
+// from. Other kinds may well be shared (a terminal to read and write).
+void refuse_same_file(const ConnectedFile& file, const ConnectedFile& other);
 
 // How a refused open is reported: the diagnostic's number, and whether the
 // system's own text for the error goes above it.

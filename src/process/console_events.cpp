@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <sys/signalfd.h>
 #include <time.h>
 
 #include <cerrno>
@@ -104,18 +105,30 @@ void wait_until_ready(int fd, short events) {
 bool wait_for_room_in_ending(int fd) {
   const sigset_t letting_in = hold_events();
   const timespec no_wait{0, 0};
+  // The signals that end the process stay held through an ending (its
+  // status stands); one that arrives cuts the wait short all the same, as
+  // an event does, through a descriptor that reports it. That descriptor is
+  // made only when the stream has no room at the first look.
+  static int signal_fd = -1;
+  pollfd watched[2] = {{fd, POLLOUT, 0}, {signal_fd, POLLIN, 0}};
+  bool looked = false;
   int polled;
-  do {
+  for (;;) {
     // Once an event has come, there is only a look, no wait: a stream with
     // room still gets the diagnostic.
-    pollfd watched{fd, POLLOUT, 0};
-    polled = ppoll(&watched, 1, event_during_ending ? &no_wait : nullptr,
-                   waiting_mask(letting_in));
-  } while (polled < 0 && errno == EINTR);
+    const bool waits = looked && !event_during_ending;
+    polled = ppoll(watched, 2, waits ? nullptr : &no_wait, &letting_in);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled != 0 || waits || event_during_ending) break;
+    looked = true;
+    if (signal_fd < 0)
+      signal_fd = signalfd(-1, &terminating_signals(), SFD_CLOEXEC | SFD_NONBLOCK);
+    watched[1].fd = signal_fd;
+  }
   restore_mask(letting_in);
   // Room, a reader gone or a descriptor that is no stream: the write that
   // follows finds out which.
-  return polled != 0;
+  return polled < 0 || watched[0].revents != 0;
 }
 
 int open_letting_events_in(const char* path, int flags, mode_t mode) {

@@ -28,9 +28,10 @@ int open_letting_events_in(const char* path, int flags, mode_t mode);
 
 // For the endings' own diagnostics: waits until `fd` has room for a write,
 // with the console events let in. An event that arrives once the ending has
-// begun, during the wait or before it, cuts the wait short: false when there
-// is no room then, and the ending gives up its remaining diagnostics. True
-// when a write may go ahead.
+// begun, during the wait or before it, cuts the wait short, and so does a
+// terminating signal, which the ending holds: false when there is no room
+// then, and the ending gives up its remaining diagnostics. True when a write
+// may go ahead.
 bool wait_for_room_in_ending(int fd);
 
 // Brackets the write of one report line: a console event is taken just

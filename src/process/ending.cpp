@@ -37,10 +37,8 @@ RegisteredFile& slot_for(int file_number) {
 }
 
 [[noreturn]] void end_process(unsigned status) {
-  // A signal that would have ended the run while it was held ends it now,
-  // with its own status: the files are closed, no line is cut.
-  let_terminating_signals_in();
-  // Linux keeps only the low byte of the status.
+  // A signal held meanwhile goes with the process: the ending's status
+  // stands. Linux keeps only the low byte of it.
   _exit(static_cast<int>(status));
 }
 
@@ -132,6 +130,14 @@ void claim_closing(unsigned status) {
   closing_claimed = 1;
 }
 
+// An ending that writes a diagnostic holds the signals that would end the
+// process from its start: killed half-way, the process would show one
+// ending's message and another's status.
+void claim_closing_with_diagnostics(unsigned status) {
+  hold_terminating_signals_to_the_end();
+  claim_closing(status);
+}
+
 // Closes every connected file once. A file that cannot be closed is
 // reported after all are closed, and the run ends with that failure.
 void close_connected_files() {
@@ -154,6 +160,7 @@ void close_connected_files() {
     failed_path = file.path;
   }
   if (failed_number == 0) return;
+  hold_terminating_signals_to_the_end();
   claimed_status = severe_status(failure);
   write_severe_diagnostic(failure, failed_number, failed_path.view(), std::nullopt);
   write_standard_error(traceback_listing());
@@ -178,7 +185,7 @@ void stop_run() {
 
 void fail_run(ErrorNumber number, int file_number, std::string_view file_path,
               std::optional<int> system_error) {
-  claim_closing(severe_status(number));
+  claim_closing_with_diagnostics(severe_status(number));
   write_severe_diagnostic(number, file_number, file_path, system_error);
   write_standard_error(traceback_listing());
   close_connected_files();
@@ -187,7 +194,7 @@ void fail_run(ErrorNumber number, int file_number, std::string_view file_path,
 
 void fail_math(std::string_view function_name, std::string_view kind_word,
                int kind_number) {
-  claim_closing(3);
+  claim_closing_with_diagnostics(3);
   std::string text(line_end);
   text += "run-time error M";
   text += std::to_string(6200 + kind_number);
@@ -206,7 +213,7 @@ void fail_math(std::string_view function_name, std::string_view kind_word,
 }
 
 void end_on_console_event(std::string_view event_name, int exit_status) {
-  claim_closing(static_cast<unsigned>(exit_status));
+  claim_closing_with_diagnostics(static_cast<unsigned>(exit_status));
   std::string message("program aborting due to ");
   message += event_name;
   message += " event";

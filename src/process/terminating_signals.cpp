@@ -1,8 +1,8 @@
-// The signals a run holds from its start. A run's own work takes a few
-// microseconds, so holding them until the first line is cut delays one by
-// no more than that; every wait of the run lets them in, and the one mask
-// call that installs the console events holds them, so a typical run pays
-// a single call more to let them in again.
+// The signals a run holds from its start. Reading a typical case takes a
+// few microseconds, so holding them until the first line delays one by no
+// more than that; every wait of the run lets them in, and the one mask call
+// that installs the console events holds them, so a typical run pays a
+// single call more to let them in again.
 #include "process/terminating_signals.h"
 
 #include <cerrno>
@@ -57,9 +57,20 @@ void let_terminating_signals_in() {
   errno = error;
 }
 
-TerminatingSignalsHeld::TerminatingSignalsHeld() {
+const sigset_t& terminating_signals() {
   static const sigset_t held = terminating_set();
-  pthread_sigmask(SIG_BLOCK, &held, &before_);
+  return held;
+}
+
+void hold_terminating_signals_to_the_end() {
+  if (held_since_start) return;
+  const int error = errno;
+  pthread_sigmask(SIG_BLOCK, &terminating_signals(), nullptr);
+  errno = error;
+}
+
+TerminatingSignalsHeld::TerminatingSignalsHeld() {
+  pthread_sigmask(SIG_BLOCK, &terminating_signals(), &before_);
 }
 
 TerminatingSignalsHeld::~TerminatingSignalsHeld() {

@@ -1,6 +1,9 @@
-// Holding back the signals that end the process by default, so that none
-// falls between a report line and the cut behind it: the file would hold a
-// new first line in front of the rest of an earlier report, or a torn line.
+// Holding back the signals that end the process by default: from the start
+// of the run until just before its first line, so that one that arrives
+// meanwhile ends the run there, with an earlier report whole; from a short
+// write to the cut that takes it back, so that no line is torn; and through
+// an ending that writes a diagnostic, so that its message and its status
+// are the ones the process ends with.
 #ifndef GRADECHECK_PROCESS_TERMINATING_SIGNALS_H_
 #define GRADECHECK_PROCESS_TERMINATING_SIGNALS_H_
 
@@ -26,9 +29,17 @@ const sigset_t& mask_letting_terminating_in();
 
 // Lets them in: one that arrived meanwhile acts at once, with its default
 // treatment, so the process ends as that signal ends it (128 + N). Called
-// after the first report line and its cut, and by every ending. A signal
-// the caller left ignored stays ignored, one it left blocked stays blocked.
+// just before the first report line. A signal the caller left ignored stays
+// ignored, one it left blocked stays blocked.
 void let_terminating_signals_in();
+
+// Holds them for the rest of the process, which an ending then closes: one
+// that arrives is lost with the process. Costs no system call while they are
+// held since the start.
+void hold_terminating_signals_to_the_end();
+
+// The signals held, without the console events, SIGPIPE and SIGXFSZ.
+const sigset_t& terminating_signals();
 
 // While an object lives, the terminating signals are held again: from a
 // short write of a line to the cut that takes it back.

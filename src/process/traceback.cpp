@@ -6,6 +6,7 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -70,11 +71,15 @@ std::string routine_name(const char* mangled) {
   return name;
 }
 
+// The walk starts on the listing's own stack, a few frames away from the
+// listing's caller: enough are collected to reach it and list 20 from it.
+constexpr std::size_t max_walked_frames = max_traceback_frames + 24;
+
 int collect_pc(void* data, std::uintptr_t pc) {
   auto* walk = static_cast<Walk*>(data);
   if (pc == static_cast<std::uintptr_t>(-1)) return 1;  // past the outermost frame
   walk->pcs.push_back(pc);
-  return walk->pcs.size() >= max_traceback_frames ? 1 : 0;
+  return walk->pcs.size() >= max_walked_frames ? 1 : 0;
 }
 
 int add_line_info(void* data, std::uintptr_t pc, const char* filename,
@@ -142,12 +147,21 @@ extern "C" int traceback_dl_iterate_phdr(
       &filter);
 }
 
-std::string traceback_listing() {
+namespace {
+
+// The listing of the calls above `caller`, the return address into the
+// listing's caller; empty when the walk does not get there.
+std::string listing_above(std::uintptr_t caller) {
   Walk walk;
   walk.state = backtrace_create_state(nullptr, 0, ignore_error, nullptr);
   if (walk.state == nullptr) return {};
-  // Skip this function's own frame: the listing starts at its caller.
-  backtrace_simple(walk.state, 1, collect_pc, ignore_error, &walk);
+  backtrace_simple(walk.state, 0, collect_pc, ignore_error, &walk);
+  // The walk gives each return address less one, inside its call.
+  const auto first = std::find_if(walk.pcs.begin(), walk.pcs.end(), [caller](std::uintptr_t pc) {
+    return pc == caller - 1 || pc == caller;
+  });
+  if (first == walk.pcs.end()) return {};
+  walk.pcs.erase(walk.pcs.begin(), first);
   for (std::uintptr_t pc : walk.pcs) {
     if (walk.frames.size() >= max_traceback_frames) break;
     const std::size_t before = walk.frames.size();
@@ -165,5 +179,48 @@ std::string traceback_listing() {
                         padded("Routine", 24) + padded("Line", 10) +
                         "Source\r\n";
   for (const Frame& frame : walk.frames) listing += frame_line(frame);
+  return listing;
+}
+
+// Reading the debug information takes more stack than a failing run may
+// have left (a small RLIMIT_STACK, a large environment): the listing is made
+// in a handler on a stack of the program's own, and the walk goes on from
+// the handler's signal frame into the calls of the run. The signal is one
+// the run has no use for, raised and handled right here.
+constexpr int listing_signal = SIGURG;
+alignas(64) char listing_stack[512 * 1024];
+
+struct ListingRequest {
+  std::uintptr_t caller = 0;
+  std::string* listing = nullptr;
+};
+ListingRequest request;
+
+void make_listing(int) { *request.listing = listing_above(request.caller); }
+
+}  // namespace
+
+__attribute__((noinline)) std::string traceback_listing() {
+  std::string listing;
+  request = {reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)), &listing};
+  const stack_t own{listing_stack, 0, sizeof listing_stack};
+  stack_t stack_before{};
+  if (sigaltstack(&own, &stack_before) != 0) return {};
+  struct sigaction on_own_stack {};
+  on_own_stack.sa_handler = make_listing;
+  on_own_stack.sa_flags = SA_ONSTACK;
+  sigfillset(&on_own_stack.sa_mask);
+  struct sigaction action_before {};
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, listing_signal);
+  sigset_t mask_before;
+  if (sigaction(listing_signal, &on_own_stack, &action_before) == 0) {
+    pthread_sigmask(SIG_UNBLOCK, &only, &mask_before);
+    raise(listing_signal);
+    pthread_sigmask(SIG_SETMASK, &mask_before, nullptr);
+    sigaction(listing_signal, &action_before, nullptr);
+  }
+  sigaltstack(&stack_before, nullptr);
   return listing;
 }

@@ -1,136 +1,31 @@
-// The fixed-width number field. A float is m * 2^e with m below 2^24, so its
-// exact value is the integer m * 2^e (e >= 0, at most 39 digits) or
-// m * 5^-e / 10^-e (e < 0, at most 112 digits before the point is placed).
-// That integer is held in base 10^9 limbs on the stack; the field is then
-// read off its decimal digits, with no floating-point arithmetic, no printf
-// and so no dependence on the rounding mode or the locale. Most fields of a
-// report take a shorter way: when m * 10^decimals fits 64 bits the rounded
-// field is one shift and one comparison away.
+// The fixed-width number field. A float is m * 2^e with m below 2^24; when
+// m * 10^decimals fits 64 bits, as it does for every field of a typical
+// report, the rounded field is one shift and one comparison away, laid out
+// from the right with no floating-point arithmetic. Everything else (many
+// decimals, large values, NaN and the infinities) takes std::to_chars's
+// fixed form with a precision, which expands the exact binary value and
+// rounds it half to even by integer arithmetic, so neither path depends on
+// the rounding mode or the locale. to_chars costs some 700 instructions a
+// field against the short path's 160, hence the two.
 #include "report/format_fixed.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
 
-constexpr std::uint32_t limb_base = 1000000000;
-constexpr int limb_digits = 9;
-constexpr std::array<std::uint32_t, limb_digits> powers_of_ten = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+void fill_asterisks(char* out, int width) { std::fill(out, out + width, '*'); }
 
-// An unsigned integer of up to 117 decimal digits, least significant limb
-// first: room for 2^24 * 5^149 plus the carry of rounding.
-class DecimalInteger {
- public:
-  explicit DecimalInteger(std::uint32_t value) {
-    if (value != 0) push(value);
-  }
-
-  // factor must be at most 2^31 so that limb * factor + carry fits 64 bits.
-  void multiply(std::uint32_t factor) {
-    std::uint64_t carry = 0;
-    for (int i = 0; i < size_; ++i) {
-      const std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
-      limbs_[i] = static_cast<std::uint32_t>(product % limb_base);
-      carry = product / limb_base;
-    }
-    while (carry != 0) {
-      push(static_cast<std::uint32_t>(carry % limb_base));
-      carry /= limb_base;
-    }
-  }
-
-  // Adds 10^position.
-  void add_power_of_ten(long long position) {
-    int index = static_cast<int>(position / limb_digits);
-    std::uint32_t addend = powers_of_ten[static_cast<std::size_t>(position % limb_digits)];
-    while (addend != 0) {
-      if (index == size_) push(0);
-      const std::uint32_t sum = limbs_[index] + addend;
-      limbs_[index] = sum % limb_base;
-      addend = sum / limb_base;
-      ++index;
-    }
-  }
-
-  // The decimal digit worth 10^position; 0 beyond the number.
-  int digit(long long position) const {
-    const long long index = position / limb_digits;
-    if (index >= size_) return 0;
-    const std::uint32_t power = powers_of_ten[static_cast<std::size_t>(position % limb_digits)];
-    return static_cast<int>(limbs_[static_cast<std::size_t>(index)] / power % 10);
-  }
-
-  // Whether any digit worth less than 10^position is nonzero.
-  bool any_digit_below(long long position) const {
-    const long long index = position / limb_digits;
-    if (index >= size_) return size_ != 0;
-    for (long long i = 0; i < index; ++i)
-      if (limbs_[static_cast<std::size_t>(i)] != 0) return true;
-    const std::uint32_t power = powers_of_ten[static_cast<std::size_t>(position % limb_digits)];
-    return limbs_[static_cast<std::size_t>(index)] % power != 0;
-  }
-
-  long long digit_count() const {
-    if (size_ == 0) return 0;
-    long long count = (size_ - 1) * limb_digits;
-    for (std::uint32_t top = limbs_[size_ - 1]; top != 0; top /= 10) ++count;
-    return count;
-  }
-
- private:
-  void push(std::uint32_t limb) { limbs_[size_++] = limb; }
-
-  std::array<std::uint32_t, 13> limbs_{};
-  int size_ = 0;
-};
-
-// The exact value of a finite float as digits * 10^-scale.
-struct ExactDecimal {
-  DecimalInteger digits{0};
-  long long scale = 0;
-};
-
-ExactDecimal exact_decimal_of(std::uint32_t bits) {
-  const std::uint32_t biased_exponent = (bits >> 23) & 0xFF;
-  std::uint32_t mantissa = bits & 0x7FFFFF;
-  int exponent = -149;  // zero and the subnormals
-  if (biased_exponent != 0) {
-    mantissa |= 0x800000;
-    exponent = static_cast<int>(biased_exponent) - 150;
-  }
-  // Trailing zero bits only lengthen the expansion with zeros.
-  while (mantissa != 0 && mantissa % 2 == 0 && exponent < 0) {
-    mantissa /= 2;
-    ++exponent;
-  }
-  ExactDecimal exact{DecimalInteger(mantissa), 0};
-  // m * 2^-k = m * 5^k / 10^k. Powers 5^13 and 2^30 at a time keep every
-  // factor within what multiply accepts.
-  for (; exponent <= -13; exponent += 13, exact.scale += 13) exact.digits.multiply(1220703125);
-  for (; exponent < 0; ++exponent, ++exact.scale) exact.digits.multiply(5);
-  for (; exponent >= 30; exponent -= 30) exact.digits.multiply(1u << 30);
-  if (exponent > 0) exact.digits.multiply(1u << exponent);
-  return exact;
-}
-
-std::string asterisks(int width) {
-  return std::string(static_cast<std::size_t>(width), '*');
-}
-
-void fill_asterisks(char* out, int width) {
-  for (int i = 0; i < width; ++i) out[i] = '*';
-}
-
-// `text` left in a field of `width`, or asterisks when it does not fit.
-std::string word_field(std::string_view text, int width) {
-  if (static_cast<std::size_t>(width) < text.size()) return asterisks(width);
-  std::string field(text);
-  field.resize(static_cast<std::size_t>(width), ' ');
-  return field;
+// `word` left in a field of `width`, or asterisks when it does not fit.
+void word_into(std::string_view word, int width, char* out) {
+  if (static_cast<std::size_t>(width) < word.size()) return fill_asterisks(out, width);
+  std::fill(std::copy(word.begin(), word.end(), out), out + width, ' ');
 }
 
 // The field of `rounded`, the value times 10^decimals rounded to an
@@ -208,47 +103,43 @@ bool rounded_in_64_bits(std::uint32_t bits, int decimals, std::uint64_t& rounded
   return true;
 }
 
+// The general path: any finite value, NaN or infinity, by to_chars.
+void general_field_into(float value, int width, int decimals, char* out) {
+  if (std::isnan(value)) return word_into(" NaN", width, out);  // any sign or payload
+  if (std::isinf(value)) return word_into(value < 0 ? " -Infinity" : " Infinity", width, out);
+  // to_chars writes the magnitude, with a 0 before the point where the
+  // integer part is zero: a field that fits takes at most one character
+  // more than its width, and a longer text never fits.
+  std::array<char, 64> room;
+  std::string wide_room;
+  char* text = room.data();
+  if (static_cast<std::size_t>(width) >= room.size()) {
+    wide_room.resize(static_cast<std::size_t>(width) + 1);
+    text = wide_room.data();
+  }
+  const auto [end, error] =
+      std::to_chars(text, text + width + 1, std::fabs(value), std::chars_format::fixed, decimals);
+  if (error != std::errc{}) return fill_asterisks(out, width);
+  std::string_view digits(text, static_cast<std::size_t>(end - text));
+  const bool zero_integer = digits.front() == '0';
+  if (zero_integer) digits.remove_prefix(1);
+  const bool minus = std::signbit(value) && digits.find_first_not_of("0.") != digits.npos;
+  // With no decimals to_chars writes no point; the field always has one.
+  const std::size_t needed = (minus ? 1 : 0) + digits.size() + (decimals == 0 ? 1 : 0);
+  if (needed > static_cast<std::size_t>(width)) return fill_asterisks(out, width);
+  char* at = out + width;
+  if (decimals == 0) *--at = '.';
+  at = std::copy_backward(digits.begin(), digits.end(), at);
+  if (zero_integer && needed < static_cast<std::size_t>(width)) *--at = '0';
+  if (minus) *--at = '-';
+  std::fill(out, at, ' ');
+}
+
 }  // namespace
 
 std::string format_fixed_general(float value, int width, int decimals) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-  const bool negative = (bits >> 31) != 0;
-  if ((bits & 0x7F800000) == 0x7F800000) {
-    if ((bits & 0x7FFFFF) != 0) return word_field(" NaN", width);  // any sign or payload
-    return word_field(negative ? " -Infinity" : " Infinity", width);
-  }
-
-  ExactDecimal exact = exact_decimal_of(bits);
-  // The digit of the rounded value worth 10^-decimals sits at position
-  // `shift` of exact.digits; a negative shift means trailing zeros.
-  const long long shift = exact.scale - decimals;
-  if (shift > 0) {
-    const int first_dropped = exact.digits.digit(shift - 1);
-    const bool beyond_half = exact.digits.any_digit_below(shift - 1);
-    const bool odd = exact.digits.digit(shift) % 2 != 0;
-    if (first_dropped > 5 || (first_dropped == 5 && (beyond_half || odd)))
-      exact.digits.add_power_of_ten(shift);
-  }
-  const auto rounded_digit = [&](long long position) {
-    return position + shift < 0 ? 0 : exact.digits.digit(position + shift);
-  };
-
-  const long long count = exact.digits.digit_count();
-  const long long rounded_length = count == 0 || count <= shift ? 0 : count - shift;
-  const bool shows_minus = negative && rounded_length > 0;
-  const long long integer_digits = rounded_length > decimals ? rounded_length - decimals : 0;
-  const long long needed = (shows_minus ? 1 : 0) + integer_digits + 1 + decimals;
-  if (needed > width) return asterisks(width);
-
   std::string field(static_cast<std::size_t>(width), ' ');
-  std::size_t at = field.size();
-  for (long long position = 0; position < decimals; ++position)
-    field[--at] = static_cast<char>('0' + rounded_digit(position));
-  field[--at] = '.';
-  for (long long position = decimals; position < decimals + integer_digits; ++position)
-    field[--at] = static_cast<char>('0' + rounded_digit(position));
-  if (integer_digits == 0 && needed < width) field[--at] = '0';
-  if (shows_minus) field[--at] = '-';
+  general_field_into(value, width, decimals, field.data());
   return field;
 }
 
@@ -259,8 +150,7 @@ void format_fixed_into(float value, int width, int decimals, char* out) {
     field_of_rounded((bits >> 31) != 0, rounded, width, decimals, out);
     return;
   }
-  const std::string field = format_fixed_general(value, width, decimals);
-  std::memcpy(out, field.data(), field.size());
+  general_field_into(value, width, decimals, out);
 }
 
 std::string format_fixed(float value, int width, int decimals) {

@@ -16,10 +16,10 @@ std::string format_fixed(float value, int width, int decimals);
 // The same field written into the `width` characters at `out`.
 void format_fixed_into(float value, int width, int decimals, char* out);
 
-// The same field by the general path alone, the exact decimal expansion of
-// the float, which format_fixed takes whenever the value times
-// 10^decimals does not fit 64 bits. For holding the two paths against each
-// other.
+// The same field by the general path alone, std::to_chars's exact fixed
+// form, which format_fixed takes whenever the value times 10^decimals does
+// not fit 64 bits, and for NaN and the infinities. For holding the two paths
+// against each other.
 std::string format_fixed_general(float value, int width, int decimals);
 
 #endif  // GRADECHECK_REPORT_FORMAT_FIXED_H_

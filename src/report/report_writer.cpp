@@ -1,6 +1,7 @@
 // The result file. Each line goes to the system in one write at the current
-// position; the first line of a run also cuts the file behind it, so an
-// earlier report survives until this run has something to say.
+// position; just before the first line of a run an earlier report is cut to
+// that line's length and the line written over it, so an earlier report
+// survives until this run has something to say.
 #include "report/report_writer.h"
 
 #include <poll.h>
@@ -106,10 +107,26 @@ void write_report_line(ReportWriter& writer, LineText& line) {
   int error = 0;
   {
     WriteSection section;
-    // A signal that ends the process must not fall between a line and the
-    // cut behind it, nor tear a line: the signals that would are held from
-    // the start of the run until the first line is cut, and again from a
-    // short write to the cut that takes it back. Then they act.
+    if (writer.cut_pending) {
+      // The signals that end the process are held from the start of the
+      // run: one that arrived meanwhile ends it here, before the first
+      // line, and an earlier report stays whole.
+      let_terminating_signals_in();
+      // An earlier report is cut to the first line's length before that
+      // line is written over it, not behind it afterwards: a kill at any
+      // instant (SIGKILL, power loss) then leaves the earlier report whole,
+      // its first line (a report's first line is always as long), or whole
+      // lines of this run, never this run's first line in front of the rest
+      // of an earlier report. Cut to that length rather than to nothing, the
+      // file keeps its first block, which the file system would otherwise
+      // free and allocate again. A file no longer than the line is covered
+      // by it, and a device or pipe holds no earlier report.
+      if (file.regular && file.length > static_cast<long long>(line.size))
+        error = cut_at(file.fd, static_cast<long long>(line.size));
+      writer.cut_pending = false;
+    }
+    // A signal must not tear a line: from a short write to the cut that
+    // takes it back, the signals that would are held again. Then they act.
     std::optional<TerminatingSignalsHeld> held;
     std::string_view rest = line.view();
     while (!rest.empty() && error == 0) {
@@ -132,16 +149,9 @@ void write_report_line(ReportWriter& writer, LineText& line) {
     if (error != 0 && rest.size() < line.size && file.regular)
       cut_at(file.fd, writer.end_of_lines);
     if (error == 0) writer.end_of_lines += static_cast<long long>(line.size);
-    // The first line cuts off whatever an earlier run left behind it. Only
-    // a regular file has a length to cut; a device or pipe holds no earlier
-    // report.
-    if (error == 0 && writer.cut_pending && file.regular)
-      error = cut_at(file.fd, writer.end_of_lines);
-    writer.cut_pending = false;
   }
   if (error != 0)
     fail_run(ErrorNumber::write_error, file.file_number, file.path.view(), error);
-  let_terminating_signals_in();
 }
 
 }  // namespace

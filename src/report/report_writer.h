@@ -1,4 +1,5 @@
-// The result file: connecting it, the thirteen kinds of report line, and
+// The result file: connecting it, its fixed-format lines (ReportLine) and
+// free-form lines (write_text with one of the stored texts below), and
 // handing each line to the operating system the moment it is complete.
 #ifndef GRADECHECK_REPORT_REPORT_WRITER_H_
 #define GRADECHECK_REPORT_REPORT_WRITER_H_
@@ -21,9 +22,9 @@ enum class ReportLine {
   shorter_line,
 };
 
-// The stored texts of the free-form lines (margin_message,
-// no_solution_message, not_level_message, level_message), passed to
-// write_text.
+// The stored texts of the free-form lines, passed to write_text: the crawl
+// margin, the two ways a curve has no solution, and the verdicts on a grade
+// that is and is not level.
 inline constexpr std::string_view margin_text =
     "    Entry Speed minus Crawl speed < 5 km/h ";
 inline constexpr std::string_view r1_negative_text =
@@ -35,17 +36,16 @@ inline constexpr std::string_view level_text = "   Grade is  level";
 
 struct ReportWriter {
   ConnectedFile file;
-  bool cut_pending = true;  // the first line cuts off an earlier run's report
+  bool cut_pending = true;  // an earlier run's report goes at the first line
   // Where this run's lines end in a regular file: connected at its start,
   // the file is written line after line from there.
   long long end_of_lines = 0;
 };
 
 // Connects "result.txt" in `directory` (the run's working_directory()) as
-// file 6, leaving any
-// existing content in place until the first line is written. A regular file
-// is locked (flock, exclusive) until the run ends; one that another process
-// holds locked is refused like a file in use. Ends the run through fail_run
+// file 6, leaving any existing content in place until the first line is
+// written. A regular file is locked (flock, exclusive) until the run ends;
+// one that another process holds locked is refused like a file in use. Ends the run through fail_run
 // when the file cannot be connected.
 ReportWriter connect_result_file(const FilePath& directory);
 

@@ -20,6 +20,9 @@ namespace {
   const FilePath directory = working_directory();
   InputReader input = connect_input_file(directory);
   ReportWriter report = connect_result_file(directory);
+  // Linked to each other, the two names may be one file: refused before the
+  // report could overwrite the input.
+  refuse_same_file(report.file, input.file());
   check_grade_case(input, report);
 }
 

@@ -29,6 +29,9 @@
 #include "expected_endings.h"
 #include "folder_of_length.h"
 #include "gradecheck_run.h"
+#include "sanitizer_build.h"
+
+extern char** environ;
 
 namespace {
 
@@ -182,6 +185,104 @@ TEST(RunFaults, RefusedConnectionsEndWithTheirDiagnostic) {
     // never touched.
     if (c.unit == 5) {
       EXPECT_FALSE(dir.exists("result.txt"));
+    }
+  }
+}
+
+struct SameFileCase {
+  const char* name;
+  Setup setup;
+  const char* kept;  // the name whose content must come through the run
+};
+
+// Linked to each other, the two names are one file: the report would
+// overwrite the very input it is made from. Refused as a busy file, before
+// anything is read or written.
+TEST(RunFaults, InputAndResultThatAreOneFileAreRefused) {
+  const SameFileCase cases[] = {
+      {"result.txt a hard link to input.txt",
+       [](const ScratchDir& dir) {
+         return link(dir.file("input.txt").c_str(), dir.file("result.txt").c_str()) == 0;
+       },
+       "input.txt"},
+      {"result.txt a symbolic link to input.txt",
+       [](const ScratchDir& dir) { return symlink_result(dir, "input.txt"); }, "input.txt"},
+      {"input.txt a symbolic link to result.txt",
+       [](const ScratchDir& dir) {
+         std::filesystem::rename(dir.file("input.txt"), dir.file("result.txt"));
+         return symlink("result.txt", dir.file("input.txt").c_str()) == 0;
+       },
+       "result.txt"},
+      {"result.txt a link to input.txt through a linked folder",
+       [](const ScratchDir& dir) {
+         return symlink(".", dir.file("here").c_str()) == 0 &&
+                symlink_result(dir, "here/input.txt");
+       },
+       "input.txt"},
+  };
+  for (const SameFileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("input.txt", valid_case);
+    ASSERT_TRUE(c.setup(dir)) << std::strerror(errno);
+    const RunOutcome outcome = run_gradecheck(dir.path());
+    expect_severe(outcome, {30, 6, dir.file("result.txt"), std::strerror(EBUSY)});
+    EXPECT_EQ(dir.read(c.kept), valid_case);
+  }
+}
+
+// A dangling input.txt that names result.txt is created as result.txt,
+// empty: the same file again, refused before the empty input is read.
+TEST(RunFaults, InputCreatedThroughALinkToResultIsRefused) {
+  ScratchDir dir;
+  ASSERT_EQ(symlink("result.txt", dir.file("input.txt").c_str()), 0);
+  const RunOutcome outcome = run_gradecheck(dir.path());
+  expect_severe(outcome, {30, 6, dir.file("result.txt"), std::strerror(EBUSY)});
+  EXPECT_EQ(dir.read("result.txt"), "");
+}
+
+struct SmallStackCase {
+  const char* name;
+  std::string input;
+  int exit_status;
+  std::vector<std::string> lines;  // standard error above the traceback
+};
+
+// The traceback reads the program's debug information, which takes more
+// stack than a small RLIMIT_STACK leaves, the more so beside a large
+// environment: the failing run must still end with its own status and its
+// whole diagnostic.
+TEST(RunFaults, FailuresUnderASmallStackEndWithTheirOwnStatusAndTraceback) {
+  // The sanitizers' frames and dynamic loading need more stack than the
+  // limit leaves, before the run's own work begins.
+  if (address_sanitizer) GTEST_SKIP() << "the sanitized program needs a larger stack";
+  const SmallStackCase cases[] = {
+      {"syntax error", "TWO\n80;4;600\n", 59, {}},
+      {"end of file", "TWO\n80 4\n", 24, {}},
+      {"math failure", "MULTI\n80 -3000 600\n", 3,
+       {"", "run-time error M6203: MATH", "- exp: OVERFLOW error"}},
+  };
+  // The environment is padded to a size, so the stack left to the run does
+  // not depend on the test runner's own: the run's own work fits beside
+  // it, the debug information's reading did not.
+  std::size_t inherited = 0;
+  for (char** entry = environ; *entry != nullptr; ++entry) inherited += std::strlen(*entry) + 1;
+  for (const SmallStackCase& c : cases) {
+    for (std::size_t environment_bytes : {17000u, 18000u}) {
+      SCOPED_TRACE(std::string(c.name) + " beside " + std::to_string(environment_bytes) +
+                   " bytes of environment");
+      ScratchDir dir;
+      dir.write("input.txt", c.input);
+      RunOptions options;
+      options.stack_limit = 32 * 1024;
+      const std::size_t padding = environment_bytes > inherited ? environment_bytes - inherited : 0;
+      options.environment.push_back("PADDING=" + std::string(padding, 'p'));
+      const RunOutcome outcome = run_gradecheck(dir.path(), options);
+      EXPECT_EQ(outcome.signal, 0);
+      EXPECT_EQ(outcome.exit_status, c.exit_status);
+      std::vector<std::string> lines = c.lines;
+      if (lines.empty()) lines.push_back(severe_line(c.exit_status, 5, dir.file("input.txt")));
+      expect_traceback_ending(outcome, lines);
     }
   }
 }

@@ -11,13 +11,15 @@
 //   GRADECHECK_FAULT=call:n:what[:file],...
 //       the n-th call (counted from 1) of `call` on `file` fails with errno
 //       `what` (a name such as ENOSPC) instead of being made, or, with `what`
-//       = short, is made with half its byte count. A failing close still
+//       = short, is made with half its byte count, or, with `what` = pause,
+//       is made after GRADECHECK_FAULT_PAUSE_MS. A failing close still
 //       releases the descriptor, as Linux does.
 //   GRADECHECK_FAULT_SIGNAL=call:n:SIG[:file],...
 //       the n-th such call first sends the signal (INT, QUIT, HUP, TERM,
-//       ALRM, USR1, USR2, VTALRM, PROF, XCPU, RTMIN) to the program, then
-//       waits GRADECHECK_FAULT_PAUSE_MS (default 50) before it is made, so
-//       the signal races the call.
+//       ALRM, USR1, USR2, VTALRM, PROF, XCPU, RTMIN, KILL) to the program,
+//       then waits GRADECHECK_FAULT_PAUSE_MS (default 50) before it is made,
+//       so the signal races the call; KILL ends the program at the call's
+//       entry, before it is made.
 //   GRADECHECK_FAULT_DELAY_MS=n
 //       every write to the result file waits n ms first.
 //   GRADECHECK_FAULT_READ_BYTES=n
@@ -70,6 +72,7 @@ struct Rule {
   long nth = 0;
   int error = 0;          // errno to fail with; 0 for a short call
   int signal_number = 0;  // signal rules only
+  bool pause = false;     // made late, not failed
   bool used = false;
 };
 
@@ -117,6 +120,7 @@ int signal_named(const std::string& name) {
   if (name == "PROF") return SIGPROF;
   if (name == "XCPU") return SIGXCPU;
   if (name == "RTMIN") return SIGRTMIN;
+  if (name == "KILL") return SIGKILL;
   give_up("no signal \"" + name + "\"");
 }
 
@@ -152,6 +156,8 @@ Rule parse_rule(const std::string& item, bool signal_rule) {
   if (rule.nth < 1) give_up("cannot count \"" + fields[1] + "\"");
   if (signal_rule) {
     rule.signal_number = signal_named(fields[2]);
+  } else if (fields[2] == "pause") {
+    rule.pause = true;
   } else if (fields[2] != "short") {
     rule.error = -1;
     for (const NamedErrno& named : errno_names)
@@ -271,7 +277,10 @@ Decision decide(Call call, Role role) {
     if (rule.role != role_any && rule.role != role) continue;
     if ((rule.role == role_any ? nth_for_any : nth_for_role) != rule.nth) continue;
     rule.used = true;
-    if (rule.signal_number != 0) {
+    if (rule.pause) {
+      log_line("fired %s:%ld:pause on %s", call_names[call], rule.nth, role_names[role]);
+      decision.hold_ms += signal_pause_ms;
+    } else if (rule.signal_number != 0) {
       log_line("fired %s:%ld:signal %d on %s", call_names[call], rule.nth,
                rule.signal_number, role_names[role]);
       kill(program, rule.signal_number);

@@ -13,10 +13,15 @@
 
 namespace {
 
-const std::string earlier_report = "an earlier report\r\n";  // shorter than any line
+// The start of a report of another case: longer than a line, so the first
+// line of a run cuts it, and with a first line as long as any report's.
+const std::string earlier_report_line = "ENTRY SPEED=  100.0km/h\r\n";
+const std::string earlier_report = earlier_report_line + "Grade=   1.00%\r\n";
 
-// What result.txt holds after the run.
-enum class Kept { earlier, no_file, lines };
+// What result.txt holds after the run: the earlier report, its first line
+// alone (cut to a line's length, then the first line refused), no file, or
+// whole lines of this run.
+enum class Kept { earlier, earlier_first_line, no_file, lines };
 constexpr std::size_t all_lines = static_cast<std::size_t>(-1);
 
 // How a run with a fault must end.
@@ -50,6 +55,9 @@ void expect_ending(const FaultRun& run, const ScratchDir& dir, const std::string
   switch (expected.kept) {
     case Kept::earlier:
       EXPECT_EQ(dir.read("result.txt"), earlier_report);
+      break;
+    case Kept::earlier_first_line:
+      EXPECT_EQ(dir.read("result.txt"), earlier_report_line);
       break;
     case Kept::no_file:
       EXPECT_FALSE(dir.exists("result.txt"));
@@ -108,12 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A refused read: the earlier report stays, since nothing was written.
         FaultCase{"read:1:EIO", {39, 5, EIO, Kept::earlier}},
-        // A refused write or cut: the lines before it stay.
-        FaultCase{"write:1:ENOSPC", {38, 6, ENOSPC, Kept::earlier}},
+        // A refused write or cut: the lines before it stay. An earlier
+        // report is cut to a line's length just before the first line is
+        // written over it, so a refused first line leaves the earlier
+        // report's first line, and a refused cut the earlier report whole.
+        FaultCase{"write:1:ENOSPC", {38, 6, ENOSPC, Kept::earlier_first_line}},
         FaultCase{"write:2:ENOSPC", {38, 6, ENOSPC, Kept::lines, 1}},
         FaultCase{"write:4:EIO", {38, 6, EIO, Kept::lines, 3}},
         FaultCase{"write:7:EDQUOT", {38, 6, EDQUOT, Kept::lines, 6}},
-        FaultCase{"ftruncate:1:EIO", {38, 6, EIO, Kept::lines, 1}, false},
+        FaultCase{"ftruncate:1:EIO", {38, 6, EIO, Kept::earlier}},
         // A full disk takes part of a line, then refuses the rest: the part
         // is taken back.
         FaultCase{"write:3:short,write:4:ENOSPC", {38, 6, ENOSPC, Kept::lines, 2}},
@@ -152,6 +163,7 @@ struct CallCounts {
 CallCounts calls_of_complete_run(const std::string& input) {
   ScratchDir dir;
   dir.write("input.txt", input);
+  dir.write("result.txt", earlier_report);  // as the faulted runs find it
   const FaultRun run = run_with_faults(dir, {});
   EXPECT_EQ(run.outcome.exit_status, 0) << run.outcome.standard_error;
   CallCounts counts{run.count("read input"), run.count("write result"),
@@ -189,14 +201,14 @@ TEST(EveryCallFailed, EachFailureEndsOnceAndKeepsTheLinesBeforeIt) {
   for (int n = 1; n <= counts.writes; ++n) {
     const std::string call = "write:" + std::to_string(n);
     const std::size_t before = static_cast<std::size_t>(n - 1);
-    const Kept kept = n == 1 ? Kept::earlier : Kept::lines;
+    const Kept kept = n == 1 ? Kept::earlier_first_line : Kept::lines;
     for (const auto& [name, error] : write_errors)
       injected.push_back({call + ":" + name, {38, 6, error, kept, before}});
     injected.push_back({call + ":EINTR", {0}});
     injected.push_back({call + ":short,write:" + std::to_string(n + 1) + ":ENOSPC",
                         {38, 6, ENOSPC, Kept::lines, before}});
   }
-  injected.push_back({"ftruncate:1:EIO", {38, 6, EIO, Kept::lines, 1}});
+  injected.push_back({"ftruncate:1:EIO", {38, 6, EIO, Kept::earlier}});
   for (std::size_t n = 1; n <= counts.close_units.size(); ++n)
     injected.push_back({"close:" + std::to_string(n) + ":EBADF", {28, counts.close_units[n - 1]}});
   injected.push_back({"close:1:EIO:result", {38, 6}});

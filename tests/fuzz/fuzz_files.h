@@ -18,7 +18,7 @@
 class MemoryFile {
  public:
   MemoryFile(int file_number, const char* name, const std::uint8_t* data, std::size_t size)
-      : file_{memfd_create(name, MFD_CLOEXEC), file_number, name, false, true} {
+      : file_{memfd_create(name, MFD_CLOEXEC), file_number, name, false, true, std::nullopt, 0} {
     if (file_.fd < 0) std::abort();
     for (std::size_t done = 0; done < size;) {
       const ssize_t written = write(file_.fd, data + done, size - done);

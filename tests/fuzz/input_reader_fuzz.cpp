@@ -52,7 +52,7 @@ Reading read_piecewise(const std::uint8_t* data, std::size_t size) {
   const PiecewisePipe pipe(reinterpret_cast<const char*>(data), size, piece);
   Reading reading;
   try {
-    InputReader reader(ConnectedFile{pipe.read_end(), input_file_number, "input.txt", false, false});
+    InputReader reader(ConnectedFile{pipe.read_end(), input_file_number, "input.txt", false, false, std::nullopt, 0});
     read_grade_case(reader, reading.grade_case);
   } catch (const RunEnded& ended) {
     reading.failure = static_cast<int>(ended.number);

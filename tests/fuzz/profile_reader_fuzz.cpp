@@ -18,16 +18,20 @@
 
 namespace {
 
+// A place is inside the file: no line past the count of line ends, a
+// lone CR included, plus one.
 void check_problem(const InputProblem& problem, std::size_t size) {
   if (problem.message.empty()) std::abort();
-  if (problem.offset && *problem.offset > size) std::abort();
+  if (problem.place && (problem.place->line == 0 || problem.place->line > size + 1 ||
+                        problem.place->column == 0))
+    std::abort();
 }
 
 void check_profiles(const std::vector<Profile>& profiles, std::size_t size) {
   for (const Profile& profile : profiles) {
     if (profile.pvis.size() < 2 || check_profile(profile)) std::abort();
     for (const Pvi& pvi : profile.pvis)
-      if (!std::isfinite(pvi.station) || !std::isfinite(pvi.elevation) || pvi.offset > size)
+      if (!std::isfinite(pvi.station) || !std::isfinite(pvi.elevation) || pvi.place.line > size + 1)
         std::abort();
     for (const Direction direction : {Direction::forward, Direction::reverse})
       for (const Tangent& tangent : tangents_of(profile, direction))
@@ -41,17 +45,14 @@ void check_profiles(const std::vector<Profile>& profiles, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  // Both readers parse a copy: the LandXML one writes into what it reads.
-  std::string writable(bytes);
-  const LandXmlProfiles landxml = read_landxml_profiles(writable, {});
+  const LandXmlProfiles landxml = read_landxml_profiles(bytes, {});
   if (landxml.problem) check_problem(*landxml.problem, size);
   else if (landxml.profiles.empty()) std::abort();
 
   const CsvProfile csv = read_csv_profile(bytes);
   if (csv.problem) check_problem(*csv.problem, size);
 
-  writable.assign(bytes);
-  const ProfileInput input = read_profile_input(writable, {});
+  const ProfileInput input = read_profile_input(bytes, {});
   if (input.problem) {
     check_problem(*input.problem, size);
     if (!input.profiles.empty()) std::abort();

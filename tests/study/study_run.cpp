@@ -2,10 +2,12 @@
 // writes much and reads nothing cannot block on a pipe.
 #include "study_run.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -15,6 +17,18 @@ std::string gradestudy_binary() { return GRADESTUDY_BINARY; }
 
 std::string study_fixture(const std::string& name) {
   return std::string(GRADESTUDY_FIXTURES) + "/" + name;
+}
+
+std::vector<std::string> folder_entries(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(path.c_str())) {
+    while (const dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.' || (entry->d_name[1] != 0 && entry->d_name[1] != '.'))
+        names.push_back(entry->d_name);
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 RunOutcome run_program(const std::string& binary, const std::vector<std::string>& arguments,

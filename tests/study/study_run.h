@@ -21,6 +21,9 @@ RunOutcome run_program(const std::string& binary, const std::vector<std::string>
 RunOutcome run_gradestudy(const std::vector<std::string>& arguments,
                           const std::string& input = "", const std::string& directory = ".");
 
+// The names in the folder at `path`, "." and ".." left out, sorted.
+std::vector<std::string> folder_entries(const std::string& path);
+
 // A file of the test's own fixtures.
 std::string study_fixture(const std::string& name);
 

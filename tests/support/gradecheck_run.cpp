@@ -92,6 +92,11 @@ std::string binary_reachable_by_anyone() {
                  static_cast<rlim_t>(*options.address_space_limit)};
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(252);
   }
+  if (options.stack_limit) {
+    rlimit limit{static_cast<rlim_t>(*options.stack_limit),
+                 static_cast<rlim_t>(*options.stack_limit)};
+    if (setrlimit(RLIMIT_STACK, &limit) != 0) _exit(252);
+  }
   if (options.as_unprivileged_user && geteuid() == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(253);
   }

@@ -31,6 +31,7 @@ class ScratchDir {
 struct RunOptions {
   std::optional<long> open_files_limit;     // RLIMIT_NOFILE
   std::optional<long> address_space_limit;  // RLIMIT_AS, bytes
+  std::optional<long> stack_limit;          // RLIMIT_STACK, bytes
   bool as_unprivileged_user = false;        // uid/gid 65534 when run as root
   std::vector<std::string> environment;     // NAME=value added to the run's
   std::vector<int> ignored_signals;         // left ignored, as nohup leaves SIGHUP

@@ -1,41 +1,10 @@
-// Report line layouts: literal text and fixed-width number fields.
+// A line matches a layout when its literals are in place and each field
+// holds what the report's field can show: digits, asterisks or " NaN".
 #include "report_shape.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
-
-struct Field {
-  std::size_t width = 0;
-  std::size_t decimals = 0;
-};
-
-struct Layout {
-  Shape shape;
-  std::string_view before;
-  Field field;
-  std::string_view after;
-  Field second{};
-  std::string_view after_second{};
-};
-
-constexpr std::array<Layout, 13> layouts = {{
-    {Shape::entry_echo, "ENTRY SPEED=", {7, 1}, "km/h"},
-    {Shape::grade_echo, "Grade=", {7, 2}, "%"},
-    {Shape::length_echo, "Grade Length=", {7, 1}, "m"},
-    {Shape::crawl_line, "    Crawl speed=", {7, 1}, ""},
-    {Shape::entry_line, "    Entry Speed=", {7, 1}, ""},
-    {Shape::margin_message, "     Entry Speed minus Crawl speed < 5 km/h ", {}, ""},
-    {Shape::level_upgrade_line, "    The", {6, 2}, "% upgrade is level"},
-    {Shape::no_solution_message, " R1 is negative, no solution", {}, ""},
-    {Shape::drop_distance_line, "     Speed will drop by 5km/h in", {8, 1}, " meters"},
-    {Shape::at_least_line, "  Grade length of", {7, 1}, " m is >= critical length:", {7, 1},
-     " m"},
-    {Shape::shorter_line, "   Grade length of", {7, 1}, " m is < critical length:", {7, 1}, "m"},
-    {Shape::not_level_message, "    Grade is not level", {}, ""},
-    {Shape::level_message, "    Grade is  level", {}, ""},
-}};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -75,23 +44,12 @@ bool follows(std::string_view line, const Layout& layout) {
 }  // namespace
 
 std::optional<Shape> shape_of(std::string_view line) {
-  if (line == " R2 is negative, no solution") return Shape::no_solution_message;
-  for (const Layout& layout : layouts)
+  for (const Layout& layout : all_layouts())
     if (follows(line, layout)) return layout.shape;
   return std::nullopt;
 }
 
 Sequence sequence_of(const std::vector<std::string>& lines) {
-  using S = Shape;
-  static const std::vector<std::vector<Shape>> reports = {
-      {S::entry_echo, S::grade_echo, S::length_echo, S::crawl_line, S::drop_distance_line,
-       S::at_least_line, S::not_level_message},
-      {S::entry_echo, S::grade_echo, S::length_echo, S::crawl_line, S::drop_distance_line,
-       S::shorter_line, S::level_message},
-      {S::entry_echo, S::grade_echo, S::length_echo, S::crawl_line, S::entry_line,
-       S::margin_message, S::level_upgrade_line},
-      {S::entry_echo, S::grade_echo, S::length_echo, S::crawl_line, S::no_solution_message},
-  };
   std::vector<Shape> shapes;
   for (const std::string& line : lines) {
     const std::optional<Shape> shape = shape_of(line);
@@ -99,9 +57,11 @@ Sequence sequence_of(const std::vector<std::string>& lines) {
     shapes.push_back(*shape);
   }
   Sequence best = Sequence::not_a_prefix;
-  for (const std::vector<Shape>& report : reports) {
+  for (const std::string_view outcome : complete_outcomes()) {
+    const std::span<const Layout* const> report = complete_report(outcome);
     if (shapes.size() > report.size() ||
-        !std::equal(shapes.begin(), shapes.end(), report.begin()))
+        !std::equal(shapes.begin(), shapes.end(), report.begin(),
+                    [](Shape shape, const Layout* layout) { return shape == layout->shape; }))
       continue;
     if (shapes.size() == report.size()) return Sequence::complete;
     best = Sequence::prefix;

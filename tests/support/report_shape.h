@@ -9,16 +9,12 @@
 #include <string_view>
 #include <vector>
 
-enum class Shape {
-  entry_echo, grade_echo, length_echo, crawl_line, entry_line, margin_message,
-  level_upgrade_line, no_solution_message, drop_distance_line, at_least_line,
-  shorter_line, not_level_message, level_message,
-};
+#include "report_layout.h"
 
 // The layout `line` (without its CR LF) follows, or nothing.
 std::optional<Shape> shape_of(std::string_view line);
 
-// How a run's lines relate to the four complete reports.
+// How a run's lines relate to the complete reports.
 enum class Sequence { not_a_prefix, prefix, complete };
 Sequence sequence_of(const std::vector<std::string>& lines);
 

@@ -1,6 +1,6 @@
 // The report's field has a short path for values that scale into 64 bits
-// and the exact decimal expansion for everything else: both must give the
-// same field for every float, width and number of decimals.
+// and std::to_chars's exact fixed form for everything else: both must give
+// the same field for every float, width and number of decimals.
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -41,7 +41,7 @@ struct ReadOutcome {
 
 ReadOutcome read_from_fd(int fd) {
   ReadOutcome outcome;
-  InputReader reader(ConnectedFile{fd, input_file_number, test_path, false, true});
+  InputReader reader(ConnectedFile{fd, input_file_number, test_path, false, true, std::nullopt, 0});
   try {
     read_grade_case(reader, outcome.grade_case);
   } catch (const RunEnded& ended) {

@@ -1,3 +1,5 @@
+// The title at the page's top left in bold, each subtitle line below it in
+// the regular face, at fixed baselines.
 #include "study/charts/chart_page.h"
 
 namespace chart_page {

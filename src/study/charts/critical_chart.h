@@ -4,6 +4,7 @@
 #ifndef GRADECHECK_STUDY_CRITICAL_CHART_H_
 #define GRADECHECK_STUDY_CRITICAL_CHART_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@
 // millionth of a step). Throws StudyError for text that is not three plain
 // numbers, a STEP not above zero, TO below FROM, or more than 100000 grades.
 std::vector<float> grade_range(std::string_view text);
+
+// The most points a chart is drawn with, entry speeds times grades: each
+// is a case of the model and some 30 bytes of the SVG.
+inline constexpr std::size_t max_critical_points = 1000000;
 
 struct CriticalSeries {
   float entry_speed = 0;

@@ -21,9 +21,7 @@ struct BatchOptions {
 };
 
 void run_batch_command(const BatchOptions& options) {
-  InputFile file = options.input.empty() || options.input == "-"
-                       ? InputFile::standard_input()
-                       : InputFile::open(options.input);
+  InputFile file = InputFile::for_argument(options.input);
   const std::string& input_name = file.name();
   InputFileBuffer buffer(file);
   std::istream in(&buffer);

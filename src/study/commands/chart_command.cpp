@@ -65,6 +65,10 @@ void run_critical_chart(const ChartOptions& o) {
     list.remove_prefix(comma + 1);
   }
   const std::vector<float> grades = grade_range(o.grades);
+  if (entry_speeds.size() * grades.size() > max_critical_points)
+    throw StudyError("--entry-speed and --grades: " + std::to_string(entry_speeds.size()) +
+                     " speeds at " + std::to_string(grades.size()) + " grades are more than " +
+                     std::to_string(max_critical_points) + " points");
   write_chart(o.output,
               critical_chart_svg(kind, grades, critical_series(kind, entry_speeds, grades),
                                  o.log));

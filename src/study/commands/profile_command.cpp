@@ -1,6 +1,7 @@
-// The profile subcommand: reads the whole file (a LandXML parse wants it in
-// memory), checks every tangent, builds the table and the picture in memory
-// and only then commits them, so bad input leaves nothing written.
+// The profile subcommand: reads the file as a stream, checks every tangent
+// as it comes and commits the table only once the whole input has passed,
+// so bad input leaves nothing written. Only the picture needs the profiles
+// held whole.
 #include "study/commands/profile_command.h"
 
 #include <iostream>
@@ -9,9 +10,12 @@
 #include <string>
 
 #include "study/common/case_cells.h"
-#include "study/common/file_bytes.h"
+#include "study/common/input_file.h"
 #include "study/common/output_file.h"
+#include "study/common/output_target.h"
 #include "study/profile/profile_input.h"
+#include "study/profile/profile_stream.h"
+#include "study/profile/spill_bytes.h"
 #include "study/profile/profile_study.h"
 #include "study/profile/profile_summary.h"
 #include "study/profile/profile_svg.h"
@@ -37,18 +41,93 @@ std::vector<Direction> directions_for(const std::string& word) {
   return {Direction::forward, Direction::reverse};
 }
 
-// The place is counted in the file as it was read: the parse has written
-// into the bytes in memory, so a regular file is read again, and what
-// cannot be read again was kept as read (`kept`).
-[[noreturn]] void refuse(const std::string& path, const InputProblem& problem,
-                         const std::optional<std::string>& kept) {
-  std::string where = path + ":";
-  if (problem.offset) {
-    const TextPlace place = kept ? place_of(*kept, *problem.offset)
-                                 : place_of(FileBytes::read(path).view(), *problem.offset);
-    where += std::to_string(place.line) + ":" + std::to_string(place.column) + ":";
-  }
+// The table and the picture in one file would leave only the one written
+// last; two names of one file are refused before anything is read.
+void refuse_one_file_twice(const std::string& table, const std::string& picture) {
+  if (picture.empty()) return;
+  const bool table_to_standard_output = table.empty() || table == "-";
+  const OutputTarget table_target =
+      table_to_standard_output ? standard_output_target() : output_target(table);
+  if (same_replaced_file(table_target, output_target(picture)))
+    throw StudyError("--svg " + picture + " is the file of the table (" +
+                     (table_to_standard_output ? std::string("standard output") : table) +
+                     "): give each its own");
+}
+
+[[noreturn]] void refuse(const std::string& name, const InputProblem& problem) {
+  std::string where = name + ":";
+  if (problem.place)
+    where += std::to_string(problem.place->line) + ":" + std::to_string(problem.place->column) + ":";
   throw StudyError(where + " " + problem.message);
+}
+
+void note_unit(const std::string& name, LengthUnit unit) {
+  if (unit != LengthUnit::metre)
+    std::cerr << "gradestudy: " << name << ": stations and elevations in " << unit_name(unit)
+              << ", converted to metres\n";
+}
+
+// Rows are written as the tangents are read: held aside (spilling to a
+// temporary file) until the whole input has passed, so that bad input still
+// writes nothing. A named output is a temporary file until its commit
+// anyway, so once the rows outgrow memory they go straight to it; it is
+// opened no sooner, so a small bad input is named before a bad output.
+void study_streamed(const ProfileOptions& options, const std::string& name, ByteSource& source,
+                    const ProfileChoice& choice,
+                    const std::vector<Direction>& directions, HighwayKind kind, float entry_speed) {
+  constexpr std::size_t held_in_memory = std::size_t{8} << 20;
+  const bool to_standard_output = options.output.empty() || options.output == "-";
+  std::optional<OutputFile> named;
+  SpillBytes held(held_in_memory);
+  const auto copy_held = [&](OutputFile& out) {
+    std::string piece;
+    constexpr std::size_t piece_bytes = std::size_t{1} << 20;
+    for (std::size_t at = 0; at < held.size(); at += piece_bytes) {
+      piece.resize(std::min(piece_bytes, held.size() - at));
+      held.read_at(at, piece.data(), piece.size());
+      out.write(piece);
+    }
+    held.clear();
+  };
+  const auto write = [&](std::string_view rows) {
+    if (named) return named->write(rows);
+    if (!to_standard_output && held.size() + rows.size() > held_in_memory) {
+      named.emplace(OutputFile::named(options.output));
+      copy_held(*named);
+      return named->write(rows);
+    }
+    held.append(rows);
+  };
+  write(std::string(profile_table_columns) + "\n");
+  ProfileTableStream stream(directions, kind, entry_speed, write);
+  const ProfileRead input = read_profile(source, choice, stream);
+  if (input.problem) refuse(name, *input.problem);
+  stream.finish();
+  note_unit(name, input.unit);
+  if (!named) named.emplace(OutputFile::for_option(options.output));
+  copy_held(*named);
+  named->commit();
+  for (const std::string& line : stream.summary()) std::cerr << line << '\n';
+}
+
+// The picture wants every profile at once.
+void study_whole(const ProfileOptions& options, const std::string& name, ByteSource& source,
+                 const ProfileChoice& choice,
+                 const std::vector<Direction>& directions, HighwayKind kind, float entry_speed) {
+  ProfileCollector collector;
+  const ProfileRead input = read_profile(source, choice, collector);
+  if (input.problem) refuse(name, *input.problem);
+  note_unit(name, input.unit);
+  const std::vector<ProfileRun> runs = study_profiles(collector.profiles, directions, kind, entry_speed);
+  OutputFile table = OutputFile::for_option(options.output);
+  table.buffer() += profile_table_columns;
+  table.buffer() += '\n';
+  append_profile_table(table.buffer(), runs);
+  OutputFile picture = OutputFile::named(options.svg);
+  picture.write(profile_svg(runs, options.type, entry_speed));
+  table.commit();
+  picture.commit();
+  for (const std::string& line : profile_summary(runs)) std::cerr << line << '\n';
 }
 
 void run_profile_command(const ProfileOptions& options) {
@@ -57,31 +136,16 @@ void run_profile_command(const ProfileOptions& options) {
   if (!kind) throw StudyError(message);
   const std::optional<float> entry_speed = read_number("--entry-speed", options.entry_speed, message);
   if (!entry_speed) throw StudyError(message);
+  refuse_one_file_twice(options.output, options.svg);
 
-  FileBytes bytes = FileBytes::read(options.input);
-  std::optional<std::string> kept;
-  if (!bytes.is_regular()) kept.emplace(bytes.view());
-  const ProfileInput input =
-      read_profile_input(bytes.writable(), ProfileChoice{options.alignment, options.profile});
-  if (input.problem) refuse(options.input, *input.problem, kept);
-  if (input.unit != LengthUnit::metre)
-    std::cerr << "gradestudy: " << options.input << ": stations and elevations in "
-              << unit_name(input.unit) << ", converted to metres\n";
-
-  const std::vector<ProfileRun> runs =
-      study_profiles(input.profiles, directions_for(options.direction), *kind, *entry_speed);
-  OutputFile table = OutputFile::for_option(options.output);
-  table.buffer() += profile_table_columns;
-  table.buffer() += '\n';
-  append_profile_table(table.buffer(), runs);
-  std::optional<OutputFile> picture;
-  if (!options.svg.empty()) {
-    picture.emplace(OutputFile::named(options.svg));
-    picture->write(profile_svg(runs, options.type, *entry_speed));
-  }
-  table.commit();
-  if (picture) picture->commit();
-  for (const std::string& line : profile_summary(runs)) std::cerr << line << '\n';
+  InputFile file = InputFile::for_argument(options.input);
+  ByteSource source([&file](char* into, std::size_t count) { return file.read(into, count); });
+  const ProfileChoice choice{options.alignment, options.profile};
+  const std::vector<Direction> directions = directions_for(options.direction);
+  if (options.svg.empty())
+    study_streamed(options, file.name(), source, choice, directions, *kind, *entry_speed);
+  else
+    study_whole(options, file.name(), source, choice, directions, *kind, *entry_speed);
 }
 
 }  // namespace
@@ -90,7 +154,8 @@ void add_profile_command(CLI::App& app) {
   auto options = std::make_shared<ProfileOptions>();
   CLI::App* profile = app.add_subcommand(
       "profile", "Check every grade of a road's vertical profile (LandXML or a CSV of PVIs)");
-  profile->add_option("FILE", options->input, "LandXML 1.2 file, or CSV with station,elevation")
+  profile->add_option("FILE", options->input,
+                      "LandXML 1.2 file, or CSV with station,elevation; standard input for -")
       ->required();
   profile->add_option("--type", options->type, "highway type: TWO, MULTI or FREEWAY")->required();
   profile->add_option("--entry-speed", options->entry_speed, "truck entry speed, km/h")->required();

@@ -39,6 +39,10 @@ InputFile InputFile::open(const std::string& path) {
 
 InputFile InputFile::standard_input() { return InputFile(0, "standard input", false); }
 
+InputFile InputFile::for_argument(const std::string& path) {
+  return path.empty() || path == "-" ? standard_input() : open(path);
+}
+
 std::size_t InputFile::read(char* into, std::size_t count) {
   for (;;) {
     const ssize_t got = ::read(fd_, into, count);

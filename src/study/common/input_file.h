@@ -14,6 +14,8 @@ class InputFile {
   static InputFile open(const std::string& path);
   // Standard input, as it is (it is not closed).
   static InputFile standard_input();
+  // "-" or an empty path is standard input, anything else a file opened.
+  static InputFile for_argument(const std::string& path);
 
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&&) = delete;

@@ -66,11 +66,10 @@ std::optional<double> parse_decimal(std::string_view text);
 std::string decimal_text(double value);
 
 // `value` with at most `decimals` decimals (std::to_chars of the exact
-// binary value: rounded to nearest, ties to even), trailing
-// zeros and a bare point dropped, never "-0": rounded_text(2.50) is "2.5",
+// binary value: rounded to nearest, ties to even), trailing zeros and a
+// bare point dropped, never "-0": rounded_text(2.50) is "2.5",
 // rounded_text(-0.001) is "0", rounded_text(1e3, 0) is "1000".
 std::string rounded_text(double value, int decimals = 2);
-
 
 // A memo of parse_number_text for short tokens. Columns of real case files
 // hold few distinct numbers (design speeds, grades to a decimal or two,

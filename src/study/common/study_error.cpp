@@ -1,3 +1,5 @@
+// The system's own words for an error number (strerror), after the file or
+// step it concerns.
 #include "study/common/study_error.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// Both directions scan for line feeds with memchr, a line at a time;
+// LineStarts remembers where it stopped, so lines asked in order cost one
+// pass over the file in all.
 #include "study/common/text_place.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Labels are built only when a message needs them; names are quoted the
+// way every gradestudy message quotes them.
 #include "study/profile/profile.h"
 
 #include "study/common/message_text.h"

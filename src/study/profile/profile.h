@@ -1,7 +1,7 @@
 // A road's vertical profile as its design software hands it over: the points
 // of vertical intersection (PVIs) in the order of increasing station, in
 // metres, each remembering where in the file it was written so a complaint
-// about it can point there.
+// about it can point there. Lines end at CR LF, a lone CR or LF.
 #ifndef GRADECHECK_STUDY_PROFILE_H_
 #define GRADECHECK_STUDY_PROFILE_H_
 
@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "study/common/text_place.h"
+
 struct Pvi {
   // Held in double as read (and converted from feet): a float station 100 km
   // down the road resolves only 8 mm, which would bend every grade.
   double station = 0;    // m
   double elevation = 0;  // m
-  std::size_t offset = 0;  // byte offset in the file where the PVI is written
+  TextPlace place;  // where in the file the PVI is written
 };
 
 struct Profile {
@@ -24,10 +26,10 @@ struct Profile {
   std::vector<Pvi> pvis;  // in file order
 };
 
-// What is wrong with the input, and where: a byte offset in the file, or
-// none when the complaint is about the file as a whole.
+// What is wrong with the input, and where: a line and column of the file,
+// or none when the complaint is about the file as a whole.
 struct InputProblem {
-  std::optional<std::size_t> offset;
+  std::optional<TextPlace> place;
   std::string message;
 };
 

@@ -1,36 +1,52 @@
-// The shared CSV reader streams from an istream; here it reads from the
-// bytes already in memory, through a stream buffer that copies nothing.
+// The shared CSV reader streams from an istream; here one that takes its
+// bytes from the source a buffer at a time.
 #include "study/profile/profile_csv.h"
 
-#include <cstring>
 #include <istream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "study/common/csv.h"
 #include "study/common/csv_header.h"
-#include "study/common/text_place.h"
-#include "study/common/number_text.h"
 #include "study/common/message_text.h"
+#include "study/common/number_text.h"
 
 namespace {
 
-class BytesBuffer : public std::streambuf {
+class SourceBuffer : public std::streambuf {
  public:
-  explicit BytesBuffer(std::string_view bytes) {
-    char* begin = const_cast<char*>(bytes.data());  // only ever read
-    setg(begin, begin, begin + bytes.size());
+  explicit SourceBuffer(ByteSource& source) : source_(source), buffer_(std::size_t{1} << 16) {}
+
+ protected:
+  int_type underflow() override {
+    const std::size_t got = source_.read(buffer_.data(), buffer_.size());
+    if (got == 0) return traits_type::eof();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    return traits_type::to_int_type(buffer_[0]);
   }
+
+ private:
+  ByteSource& source_;
+  std::vector<char> buffer_;
 };
 
 constexpr std::string_view pvi_columns[] = {"station", "elevation"};
 
-std::optional<InputProblem> read_pvis(std::string_view bytes, Profile& profile) {
-  BytesBuffer buffer(bytes);
+}  // namespace
+
+std::optional<InputProblem> read_csv_profile(ByteSource& source, ProfileSink& sink,
+                                             std::size_t column_shift) {
+  SourceBuffer buffer(source);
   std::istream in(&buffer);
+  in.exceptions(std::ios::badbit);
   CsvReader reader(in);
-  LineStarts lines(bytes);
+  const auto place = [&](std::size_t line) {
+    return TextPlace{line, line == 1 ? 1 + column_shift : 1};
+  };
   CsvRecord record;
+  const Profile names;
+  std::size_t count = 0;
   try {
     bool have_header = false;
     while ((have_header = reader.next(record)) && is_blank_line(record)) {
@@ -38,41 +54,43 @@ std::optional<InputProblem> read_pvis(std::string_view bytes, Profile& profile) 
     if (!have_header) return InputProblem{std::nullopt, "no header row naming station and elevation"};
     std::string wrong;
     const auto columns = find_header_columns(record, pvi_columns, wrong);
-    if (!columns) return InputProblem{lines.offset_of(record.line), wrong};
+    if (!columns) return InputProblem{place(record.line), wrong};
+    sink.begin_profile("", "");
     while (reader.next(record)) {
       if (is_blank_line(record)) continue;
-      const std::size_t offset = lines.offset_of(record.line);
-      const std::string which = pvi_label(profile, profile.pvis.size());
+      const TextPlace at = place(record.line);
       std::optional<double> values[2];
       const std::size_t wanted[2] = {(*columns)[0], (*columns)[1]};
-      const std::string_view names[2] = {pvi_columns[0], pvi_columns[1]};
       for (int k = 0; k < 2; ++k) {
+        const std::string name(pvi_columns[k]);
         if (wanted[k] >= record.fields.size())
-          return InputProblem{offset, which + ": the row has no " + std::string(names[k])};
+          return InputProblem{at, pvi_label(names, count) + ": the row has no " + name};
         const std::string_view field = record.fields[wanted[k]];
         values[k] = parse_decimal(field);
         if (!values[k])
-          return InputProblem{offset, which + ": " + std::string(names[k]) + " " + quoted_for_message(field) +
-                                          " is not a number"};
+          return InputProblem{at, pvi_label(names, count) + ": " + name + " " +
+                                      quoted_for_message(field) + " is not a number"};
       }
-      profile.pvis.push_back(Pvi{*values[0], *values[1], offset});
+      sink.pvi(Pvi{*values[0], *values[1], at});
+      ++count;
     }
+    sink.end_profile();
   } catch (const CsvError& error) {
     // The place goes in front of the message, so the reader's own "line N: "
     // is left off.
     std::string_view what = error.what();
     const std::string prefix = "line " + std::to_string(error.line()) + ": ";
     if (what.substr(0, prefix.size()) == prefix) what.remove_prefix(prefix.size());
-    return InputProblem{lines.offset_of(error.line()), "malformed CSV: " + std::string(what)};
+    return InputProblem{place(error.line()), "malformed CSV: " + std::string(what)};
   }
   return std::nullopt;
 }
 
-}  // namespace
-
 CsvProfile read_csv_profile(std::string_view bytes) {
+  ByteSource source = ByteSource::of(bytes);
+  ProfileCollector collector;
   CsvProfile out;
-  out.problem = read_pvis(bytes, out.profile);
-  if (out.problem) out.profile.pvis.clear();
+  out.problem = read_csv_profile(source, collector);
+  if (!out.problem && !collector.profiles.empty()) out.profile = std::move(collector.profiles[0]);
   return out;
 }

@@ -1,19 +1,36 @@
 // A profile file, whichever kind it is: LandXML when its first character
-// (after a byte order mark and white space) is '<', else a CSV table of
-// PVIs. Every profile handed on can be cut into tangents.
+// (after a byte order mark and white space) is '<', or when it starts with
+// a UTF-16 byte order mark or a UTF-16 '<'; else a CSV table of PVIs.
 #ifndef GRADECHECK_STUDY_PROFILE_INPUT_H_
 #define GRADECHECK_STUDY_PROFILE_INPUT_H_
 
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
+#include "study/profile/byte_source.h"
 #include "study/profile/landxml_profiles.h"
 #include "study/profile/length_unit.h"
 #include "study/profile/profile.h"
+#include "study/profile/profile_sink.h"
 
 enum class ProfileFormat { landxml, csv };
+
+// From the first bytes of the file (format_lookahead of them, or all).
+inline constexpr std::size_t format_lookahead = 4096;
+ProfileFormat format_of(std::string_view first_bytes);
+
+struct ProfileRead {
+  LengthUnit unit = LengthUnit::metre;  // the file's, before conversion
+  std::optional<InputProblem> problem;  // when set, what the sink had counts for nothing
+};
+
+// Streams every chosen profile into `sink`, each checked PVI by PVI
+// (check_profile's rules), and the first problem. A problem of reading
+// (malformed input, a choice that matches nothing) counts before any
+// problem of the check, whatever comes first in the file. A choice of
+// alignment or profile is a problem for a CSV file, which names neither.
+ProfileRead read_profile(ByteSource& source, const ProfileChoice& choice, ProfileSink& sink);
 
 struct ProfileInput {
   std::vector<Profile> profiles;         // each passed check_profile
@@ -21,12 +38,7 @@ struct ProfileInput {
   std::optional<InputProblem> problem;   // when set, nothing else counts
 };
 
-ProfileFormat format_of(std::string_view bytes);
-
-// Reads and checks every chosen profile. A choice of alignment or profile
-// is a problem for a CSV file, which names neither. A LandXML file is
-// parsed in place (read_landxml_profiles): look a complaint's offset up in
-// the file as it was.
-ProfileInput read_profile_input(std::span<char> bytes, const ProfileChoice& choice);
+// The same for a file in memory, every profile kept.
+ProfileInput read_profile_input(std::string_view bytes, const ProfileChoice& choice);
 
 #endif  // GRADECHECK_STUDY_PROFILE_INPUT_H_

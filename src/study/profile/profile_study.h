@@ -40,4 +40,8 @@ inline constexpr const char* profile_table_columns =
 // reach is an empty field.
 void append_profile_table(std::string& out, const std::vector<ProfileRun>& runs);
 
+// One such row.
+void append_profile_row(std::string& out, const Profile& names, Direction direction,
+                        const CheckedTangent& checked);
+
 #endif  // GRADECHECK_STUDY_PROFILE_STUDY_H_

@@ -16,4 +16,17 @@
 inline constexpr std::size_t summary_ranges = 20;
 std::vector<std::string> profile_summary(const std::vector<ProfileRun>& runs);
 
+// The same line for one run, its tangents given one at a time.
+class RunSummary {
+ public:
+  void add(const CheckedTangent& checked);
+  std::string line(const Profile& names, Direction direction) const;
+
+ private:
+  std::string ranges_;
+  std::size_t tangents_ = 0;
+  std::size_t not_level_ = 0;
+  std::size_t failed_ = 0;
+};
+
 #endif  // GRADECHECK_STUDY_PROFILE_PROFILE_SUMMARY_H_

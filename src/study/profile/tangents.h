@@ -33,6 +33,22 @@ struct Tangent {
   float length = 0;  // m
 };
 
+// The check below, one PVI at a time, for a profile that is never held
+// whole: add() says the first problem with the PVIs so far, finish() the
+// one with too few of them.
+class PviCheck {
+ public:
+  PviCheck(std::string_view alignment, std::string_view name);
+  std::optional<InputProblem> add(const Pvi& pvi);
+  std::optional<InputProblem> finish() const;
+  std::size_t count() const { return count_; }
+
+ private:
+  Profile names_;  // for messages; no PVIs
+  std::size_t count_ = 0;
+  Pvi first_, last_;
+};
+
 // Nothing when the profile has at least two PVIs, each station lies beyond
 // the one before, and every grade and length is a finite float; else the
 // first problem, naming its PVI.
@@ -40,5 +56,9 @@ std::optional<InputProblem> check_profile(const Profile& profile);
 
 // The tangents in travel order, for a profile that passed check_profile.
 std::vector<Tangent> tangents_of(const Profile& profile, Direction direction);
+
+// The one tangent between successive PVIs `a` and `b` (in station order),
+// travelled in `direction`.
+Tangent tangent_between(const Pvi& a, const Pvi& b, Direction direction);
 
 #endif  // GRADECHECK_STUDY_TANGENTS_H_

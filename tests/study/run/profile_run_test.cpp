@@ -4,17 +4,17 @@
 // which must name its place, end with status 2 and write nothing.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <utility>
 
+#include "expected_report.h"
 #include "gradecheck_run.h"
 #include "profile_fixtures.h"
+#include "downgrade_report.h"
 #include "study_run.h"
-#include "report/format_fixed.h"
 #include "study/common/number_text.h"
 
 namespace {
@@ -34,48 +34,18 @@ float value_of(const std::string& text) {
   return number.value;
 }
 
-// The report gradecheck writes for the row's case, as the row says it. A
-// downgrade row gives no crawl speed, so its crawl line is taken from
-// `report` once it is seen to be one; gradecheck ends it as a case too
-// near the crawl speed.
-std::vector<std::string> expected_report(const std::string& entry, const Row& row,
-                                         const std::vector<std::string>& report) {
-  const float grade = value_of(row[5]);
-  const std::string& outcome = row[9];
-  std::string crawl_line = "    Crawl speed=";
-  if (outcome == "downgrade") {
-    EXPECT_LT(grade, 0);
+
+// The report gradecheck must write for the row's case, as the row says it
+// (a downgrade, below zero and without figures, as too near the crawl speed).
+std::vector<std::string> report_for(const std::string& type, const std::string& entry,
+                                    const Row& row) {
+  if (row[9] == "downgrade") {
+    EXPECT_LT(value_of(row[5]), 0);
     EXPECT_EQ(row[7] + row[8], "");
-    if (report.size() > 3 && report[3].rfind(crawl_line, 0) == 0) crawl_line = report[3];
-  } else {
-    crawl_line += format_fixed(value_of(row[7]), 7, 1);
   }
-  std::vector<std::string> lines = {
-      "ENTRY SPEED=" + format_fixed(value_of(entry), 7, 1) + "km/h",
-      "Grade=" + format_fixed(grade, 7, 2) + "%",
-      "Grade Length=" + format_fixed(value_of(row[6]), 7, 1) + "m", crawl_line};
-  if (outcome == "near_crawl_speed" || outcome == "downgrade") {
-    lines.push_back("    Entry Speed=" + format_fixed(value_of(entry), 7, 1));
-    lines.push_back("     Entry Speed minus Crawl speed < 5 km/h ");
-    lines.push_back("    The" + format_fixed(grade, 6, 2) + "% upgrade is level");
-  } else if (outcome == "no_solution_r1" || outcome == "no_solution_r2") {
-    lines.push_back(std::string(" R") + outcome.back() + " is negative, no solution");
-  } else {
-    const float length = value_of(row[6]);
-    const float critical = value_of(row[8]);
-    lines.push_back("     Speed will drop by 5km/h in" + format_fixed(critical, 8, 1) + " meters");
-    if (outcome == "not_level") {
-      lines.push_back("  Grade length of" + format_fixed(length, 7, 1) +
-                      " m is >= critical length:" + format_fixed(critical, 7, 1) + " m");
-      lines.push_back("    Grade is not level");
-    } else {
-      EXPECT_EQ(outcome, "level");
-      lines.push_back("   Grade length of" + format_fixed(length, 7, 1) +
-                      " m is < critical length:" + format_fixed(critical, 7, 1) + "m");
-      lines.push_back("    Grade is  level");
-    }
-  }
-  return lines;
+  return expected_report(as_gradecheck_reports(
+      type, {row[9], value_of(entry), value_of(row[5]), value_of(row[6]), figure_of(row[7]),
+             figure_of(row[8])}));
 }
 
 TEST(ProfileRun, EveryRowIsWhatGradecheckReportsForItsGradeAndLength) {
@@ -108,8 +78,7 @@ TEST(ProfileRun, EveryRowIsWhatGradecheckReportsForItsGradeAndLength) {
                                     row[6] + "\n");
       const RunOutcome checked = run_gradecheck(folder.path());
       ASSERT_EQ(checked.exit_status, 0) << c.fixture << " row " << r;
-      const std::vector<std::string> report = crlf_lines(folder.read("result.txt"));
-      EXPECT_EQ(report, expected_report(c.entry_speed, row, report))
+      EXPECT_EQ(crlf_lines(folder.read("result.txt")), report_for(c.type, c.entry_speed, row))
           << c.fixture << " " << c.type << " " << c.entry_speed << " row " << r;
       if (std::find(seen.begin(), seen.end(), row[9]) == seen.end()) seen.push_back(row[9]);
     }
@@ -190,18 +159,6 @@ TEST(ProfileRun, SaysOnStandardErrorWhatItConvertedAndWhatIsNotLevel) {
             "the profile, reverse: 1 of 6 tangents not level: 2000 to 1400\n");
 }
 
-std::vector<std::string> folder_entries(const std::string& path) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(path.c_str())) {
-    while (const dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.' || (entry->d_name[1] != 0 && entry->d_name[1] != '.'))
-        names.push_back(entry->d_name);
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(ProfileRun, WritesTheTableAndThePictureWholeToTheirFiles) {
   const ScratchDir folder;
   const std::vector<std::string> args = {"profile", profile_fixture("metric-road.xml"), "--type",
@@ -217,6 +174,45 @@ TEST(ProfileRun, WritesTheTableAndThePictureWholeToTheirFiles) {
   EXPECT_EQ(folder.read("table.csv"), to_stdout.standard_output);
   EXPECT_EQ(folder.read("road.svg").rfind("<?xml", 0), 0u);
   EXPECT_EQ(folder_entries(folder.path()), (std::vector<std::string>{"road.svg", "table.csv"}));
+}
+
+// A 3000 % downgrade overflows the model's exponential: its row says so,
+// the run goes on, and the summary counts it apart from the verdicts.
+TEST(ProfileRun, TheSummaryCountsTheTangentsTheModelCouldNotCompute) {
+  const ScratchDir folder;
+  folder.write("steep.csv", "station,elevation\n0,100\n10,100\n11,70\n20,70\n");
+  const RunOutcome run = run_gradestudy_in(
+      folder.path(), {"profile", "steep.csv", "--type", "MULTI", "--entry-speed", "80"});
+  ASSERT_EQ(run.exit_status, 0) << run.standard_error;
+  std::size_t failed[2] = {0, 0};  // forward, reverse
+  for (const Row& row : table_records(run.standard_output))
+    if (row[9] == "math_failure") ++failed[row[2] == "forward" ? 0 : 1];
+  ASSERT_EQ(failed[0], 1u) << run.standard_output;
+  ASSERT_EQ(failed[1], 0u) << run.standard_output;
+  EXPECT_EQ(run.standard_error,
+            "the profile, forward: 0 of 3 tangents not level; 1 not computed (math_failure)\n"
+            "the profile, reverse: 0 of 3 tangents not level\n");
+}
+
+// The picture is written last: when its folder is not there, the command
+// fails and the table named by -o keeps what it held, and a table for
+// standard output is not written at all.
+TEST(ProfileRun, APictureIntoAMissingFolderKeepsTheEarlierTable) {
+  const std::vector<std::string> base = {"profile", profile_fixture("metric-road.xml"), "--type",
+                                         "TWO", "--entry-speed", "80", "--svg", "no/road.svg"};
+  const ScratchDir folder;
+  folder.write("table.csv", "an older table\n");
+  for (const bool named : {true, false}) {
+    std::vector<std::string> args = base;
+    if (named) args.insert(args.end(), {"-o", "table.csv"});
+    const RunOutcome run = run_gradestudy_in(folder.path(), args);
+    EXPECT_EQ(run.exit_status, 2) << named;
+    EXPECT_EQ(run.standard_error, "gradestudy: cannot write no/road.svg: No such file or directory\n")
+        << named;
+    EXPECT_EQ(run.standard_output, "") << named;
+    EXPECT_EQ(folder.read("table.csv"), "an older table\n") << named;
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"table.csv"}) << named;
+  }
 }
 
 TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {

@@ -1,6 +1,6 @@
 // gradestudy batch and gradecheck side by side on the same cases: the same
-// ending, and the report's crawl speed and critical length fields exactly
-// the batch's values formatted by the report's own field. The cases are
+// ending, and the whole report exactly the one the batch's row describes,
+// its crawl speed and critical length in the report's own fields. The cases are
 // the examples, the corridor fixture and a few thousand generated ones
 // (GRADESTUDY_PROMISE_CASES sets how many).
 #include <gtest/gtest.h>
@@ -11,15 +11,17 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "report/format_fixed.h"
+#include "expected_report.h"
 #include "study/common/csv.h"
 #include "study/common/number_text.h"
+#include "downgrade_report.h"
 #include "study_run.h"
 
 namespace {
@@ -125,15 +127,9 @@ std::vector<Row> batch_rows(const std::vector<Case>& cases) {
   return rows;
 }
 
-float float_of(const std::string& text) {
-  float value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
+// A case's number as both programs read it.
+float value_of(const std::string& text) { return parse_number_text(text).value; }
 
-bool has_line(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 // What gradecheck's run must show for the batch's row; empty when it does.
 std::string disagreement(const Case& c, const Row& row) {
@@ -149,35 +145,24 @@ std::string disagreement(const Case& c, const Row& row) {
   } else if (run.exit_status != 0) {
     why << "exit status " << run.exit_status << "; ";
   }
-  const std::string last = report.empty() ? "" : report.back();
-  const char* expected_last = nullptr;
-  if (row.outcome == "not_level") expected_last = "    Grade is not level";
-  if (row.outcome == "level") expected_last = "    Grade is  level";
-  if (row.outcome == "no_solution_r1") expected_last = " R1 is negative, no solution";
-  if (row.outcome == "no_solution_r2") expected_last = " R2 is negative, no solution";
-  if (expected_last && last != expected_last) why << "last line \"" << last << "\"; ";
-  // A downgrade is what gradecheck ends as too near the crawl speed, on a
-  // grade below zero, with the crawl speed left out of the row.
-  const bool downgrade = row.outcome == "downgrade";
-  if ((row.outcome == "near_crawl_speed" || downgrade) &&
-      last.find("% upgrade is level") == std::string::npos)
-    why << "last line \"" << last << "\"; ";
-  if (downgrade && !(float_of(c.grade) < 0)) why << "a downgrade on a grade not below zero; ";
-  if (row.outcome == "near_crawl_speed" && float_of(c.grade) < 0)
-    why << "near_crawl_speed on a grade below zero; ";
-  const bool crawl_line_shown = report.size() >= 4 && report[3].substr(0, 16) == "    Crawl speed=";
-  if (downgrade ? !row.crawl_speed.empty() || !crawl_line_shown
-                : row.crawl_speed.empty() == crawl_line_shown)
-    why << "crawl line shown or not; ";
-  if (!row.crawl_speed.empty() &&
-      !has_line(report, "    Crawl speed=" + format_fixed(float_of(row.crawl_speed), 7, 1)))
-    why << "crawl speed field; ";
-  if (!row.critical_length.empty() &&
-      !has_line(report, "     Speed will drop by 5km/h in" +
-                            format_fixed(float_of(row.critical_length), 8, 1) + " meters"))
-    why << "critical length field; ";
-  if (row.critical_length.empty() != (row.outcome != "not_level" && row.outcome != "level"))
-    why << "critical length given or not; ";
+  // The batch's figures, put in the report's fields, are the report; a
+  // downgrade, below zero only and without figures, is what gradecheck
+  // reports as too near the crawl speed.
+  if (row.outcome == "downgrade" &&
+      !(value_of(c.grade) < 0 && row.crawl_speed.empty() && row.critical_length.empty()))
+    why << "a downgrade not below zero or with figures; ";
+  if (row.outcome == "near_crawl_speed" && value_of(c.grade) < 0)
+    why << "near_crawl_speed below zero; ";
+  const std::vector<std::string> expected = expected_report(as_gradecheck_reports(
+      c.type, {row.outcome, value_of(c.entry_speed), value_of(c.grade), value_of(c.grade_length),
+               figure_of(row.crawl_speed), figure_of(row.critical_length)}));
+  if (expected.empty()) why << "no report for outcome " << row.outcome << "; ";
+  if (report != expected) {
+    why << "report differs:";
+    for (const std::string& line : report) why << " [" << line << "]";
+    why << " instead of";
+    for (const std::string& line : expected) why << " [" << line << "]";
+  }
   const std::string text = why.str();
   return text.empty() ? "" : c.type + " " + c.entry_speed + " " + c.grade + " " +
                                  c.grade_length + " (" + row.outcome + "): " + text;

@@ -9,6 +9,7 @@
 
 #include "gradecheck_run.h"
 #include "model/case_check.h"
+#include "study/common/study_case.h"
 #include "study/common/number_text.h"
 #include "study/common/study_error.h"
 
@@ -42,9 +43,10 @@ std::string batch_error(const std::string& input) {
   return "no error";
 }
 
-// The result columns the model gives for a case, computed by the model.
+// The result columns for a case, computed by the model as batch and
+// profile report it (a downgrade without figures).
 std::string model_columns(HighwayKind kind, const char* kind_word, float v, float g, float l) {
-  const CaseResult r = check_case(kind, v, g, l);
+  const CaseResult r = study_case(kind, v, g, l);
   return std::string(kind_word) + "," + (r.crawl_speed ? shortest_text(*r.crawl_speed) : "") +
          "," + (r.critical_length ? shortest_text(*r.critical_length) : "");
 }
@@ -69,37 +71,40 @@ TEST(Batch, FindsTheColumnsByNameAndCopiesTheOthersInTheirPlace) {
 
 struct OutcomeCase {
   const char* row;
+  HighwayKind kind;
+  const char* kind_word;
+  float entry_speed, grade, grade_length;  // the row's case
   const char* outcome;
   const char* message;
 };
 
 class BatchOutcomes : public testing::TestWithParam<OutcomeCase> {};
 
+// The whole row: the figures the model reached, and only those, then the
+// outcome and its message.
 TEST_P(BatchOutcomes, EndTheRow) {
   const OutcomeCase& c = GetParam();
   const std::string output = batch(std::string("type,entry_speed,grade,grade_length\n") +
                                    c.row + "\n").output;
-  const std::string last = output.substr(output.find('\n') + 1);
-  const std::string tail = std::string(",") + c.outcome + "," + c.message + "\n";
-  ASSERT_GE(last.size(), tail.size());
-  EXPECT_EQ(last.substr(last.size() - tail.size()), tail) << last;
+  EXPECT_EQ(output.substr(output.find('\n') + 1),
+            std::string(c.row) + "," +
+                model_columns(c.kind, c.kind_word, c.entry_speed, c.grade, c.grade_length) + "," +
+                c.outcome + "," + c.message + "\n");
 }
+
+constexpr HighwayKind two = HighwayKind::two_lane;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchOutcomes,
-    testing::Values(OutcomeCase{"TWO,80,4,600", "not_level", ""},
-                    OutcomeCase{"TWO,80,4,100", "level", ""},
-                    OutcomeCase{"TWO,80,2,600", "near_crawl_speed", ""},
-                    OutcomeCase{"TWO,80,-4,600", "downgrade", ""},
-                    OutcomeCase{"TWO,200,4,600", "no_solution_r1", ""},
-                    OutcomeCase{"TWO,60.56,4,600", "no_solution_r2", ""},
-                    OutcomeCase{"MULTI,80,-3000,600", "math_failure", "exp: OVERFLOW"}));
-
-TEST(Batch, AMathFailureLeavesTheFiguresItDidNotReachEmpty) {
-  EXPECT_EQ(batch("type,entry_speed,grade,grade_length\nMULTI,80,-3000,600\n").output,
-            "type,entry_speed,grade,grade_length,kind,crawl_speed,critical_length,outcome,"
-            "message\nMULTI,80,-3000,600,multilane,,,math_failure,exp: OVERFLOW\n");
-}
+    testing::Values(
+        OutcomeCase{"TWO,80,4,600", two, "two_lane", 80, 4, 600, "not_level", ""},
+        OutcomeCase{"TWO,80,4,100", two, "two_lane", 80, 4, 100, "level", ""},
+        OutcomeCase{"TWO,80,2,600", two, "two_lane", 80, 2, 600, "near_crawl_speed", ""},
+        OutcomeCase{"TWO,80,-4,600", two, "two_lane", 80, -4, 600, "downgrade", ""},
+        OutcomeCase{"TWO,200,4,600", two, "two_lane", 200, 4, 600, "no_solution_r1", ""},
+        OutcomeCase{"TWO,60.56,4,600", two, "two_lane", 60.56f, 4, 600, "no_solution_r2", ""},
+        OutcomeCase{"MULTI,80,-3000,600", HighwayKind::multilane, "multilane", 80, -3000, 600,
+                    "math_failure", "exp: OVERFLOW"}));
 
 struct BadRowCase {
   const char* row;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/case_check.h"
+#include "report/format_fixed.h"
 #include "study/charts/critical_chart.h"
 #include "study/common/number_text.h"
 #include "study/charts/speed_chart.h"
@@ -42,11 +43,19 @@ TEST(GradeRange, RefusesWhatIsNoRange) {
     EXPECT_THROW(grade_range(text), StudyError) << text;
 }
 
+// A figure to one decimal as the report's field shows it, without its
+// padding.
+std::string tenths(double value) {
+  const std::string field = format_fixed(static_cast<float>(value), 12, 1);
+  return field.substr(field.find_first_not_of(' '));
+}
+
 struct SpeedCase {
   const char* name;
   SpeedChartCase chart_case;
   bool curve;
-  const char* words;  // what the chart must say
+  // What the chart must say, from the model's result for the case.
+  std::string (*words)(const SpeedChartCase&, const CaseResult&);
 };
 
 void PrintTo(const SpeedCase& row, std::ostream* out) { *out << row.name; }
@@ -55,29 +64,50 @@ class SpeedChart : public testing::TestWithParam<SpeedCase> {};
 
 TEST_P(SpeedChart, DrawsTheCurveOnlyFromARealEntryPoint) {
   const SpeedCase& c = GetParam();
-  const std::string svg = speed_chart_svg(c.chart_case);
+  const SpeedChartCase& in = c.chart_case;
+  const CaseResult result =
+      check_case(in.kind, in.entry_speed, in.grade, in.grade_length.value_or(0));
+  const std::string svg = speed_chart_svg(in);
   pugi::xml_document xml;
   ASSERT_TRUE(xml.load_string(svg.c_str()));
   EXPECT_EQ(!xml.select_nodes("//polyline[@data-values]").empty(), c.curve);
-  EXPECT_NE(svg.find(c.words), std::string::npos) << svg;
+  const std::string words = c.words(in, result);
+  EXPECT_NE(svg.find(words), std::string::npos) << words << "\n" << svg;
 }
+
+using R = const CaseResult&;
+using C = const SpeedChartCase&;
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, SpeedChart,
     testing::Values(
         SpeedCase{"NotLevel", {HighwayKind::two_lane, 80, 4, 600.0f}, true,
-                  "critical length 138.0 m, the grade is not level"},
-        SpeedCase{"Level", {HighwayKind::two_lane, 80, 4, 100.0f}, true, "the grade is level"},
+                  [](C, R r) {
+                    return "critical length " + tenths(*r.critical_length) +
+                           " m, the grade is not level";
+                  }},
+        SpeedCase{"Level", {HighwayKind::two_lane, 80, 4, 100.0f}, true,
+                  [](C, R) { return std::string("the grade is level"); }},
         SpeedCase{"WithoutLength", {HighwayKind::two_lane, 80, 4, std::nullopt}, true,
-                  "Entry speed 80.0 km/h: critical length 138.0 m</text>"},
+                  [](C c, R r) {
+                    return "Entry speed " + tenths(c.entry_speed) + " km/h: critical length " +
+                           tenths(*r.critical_length) + " m</text>";
+                  }},
         SpeedCase{"NearCrawl", {HighwayKind::two_lane, 80, 2, 600.0f}, false,
-                  "less than 5 km/h above the crawl speed 75.5 km/h"},
+                  [](C, R r) {
+                    return "less than 5 km/h above the crawl speed " + tenths(*r.crawl_speed) +
+                           " km/h";
+                  }},
         SpeedCase{"NoSolutionR1", {HighwayKind::two_lane, 200, 4, 600.0f}, false,
-                  "never runs at the entry speed"},
+                  [](C, R) { return std::string("never runs at the entry speed"); }},
         SpeedCase{"NoSolutionR2", {HighwayKind::two_lane, 60.56f, 4, 600.0f}, true,
-                  "never slows to 55.6 km/h: its speed levels off at 55.6 km/h"},
+                  [](C c, R r) {
+                    return "never slows to " + tenths(double(c.entry_speed) - 5) +
+                           " km/h: its speed levels off at " + tenths(r.curve->lower_speed) +
+                           " km/h";
+                  }},
         SpeedCase{"MathFailure", {HighwayKind::multilane, 80, -3000, 600.0f}, false,
-                  "cannot compute this case: exp: OVERFLOW"}),
+                  [](C, R) { return std::string("cannot compute this case: exp: OVERFLOW"); }}),
     [](const testing::TestParamInfo<SpeedCase>& row) { return row.param.name; });
 
 std::vector<std::pair<double, double>> curve_points(const std::string& svg) {

@@ -17,8 +17,8 @@ std::vector<std::pair<double, double>> points(const Profile& profile) {
 }
 
 // A LandXML file is parsed in place; each test keeps its bytes as they were.
-ProfileInput read_input(std::string bytes, const ProfileChoice& choice) {
-  return read_profile_input(std::span<char>(bytes.data(), bytes.size()), choice);
+ProfileInput read_input(const std::string& bytes, const ProfileChoice& choice) {
+  return read_profile_input(bytes, choice);
 }
 
 using Points = std::vector<std::pair<double, double>>;
@@ -58,11 +58,11 @@ void expect_problem(const BadCsv& c, const std::optional<InputProblem>& problem)
   ASSERT_TRUE(problem) << c.what;
   EXPECT_EQ(problem->message.rfind(c.message, 0), 0u) << c.what << ": " << problem->message;
   if (c.line == 0) {
-    EXPECT_FALSE(problem->offset) << c.what;
+    EXPECT_FALSE(problem->place) << c.what;
     return;
   }
-  ASSERT_TRUE(problem->offset) << c.what;
-  const TextPlace place = place_of(c.bytes, *problem->offset);
+  ASSERT_TRUE(problem->place) << c.what;
+  const TextPlace place = *problem->place;
   EXPECT_EQ(place.line, c.line) << c.what;
   EXPECT_EQ(place.column, c.column) << c.what;
 }
@@ -135,7 +135,7 @@ TEST(ProfileInput, ChecksEveryProfileAndPointsIntoTheWholeFile) {
   const ProfileInput good = read_input("\xEF\xBB\xBFstation,elevation\n0,1\n5,2\n", {});
   ASSERT_FALSE(good.problem);
   ASSERT_EQ(good.profiles.size(), 1u);
-  EXPECT_EQ(good.profiles[0].pvis[1].offset, 25u);  // 3 + 18 + 4 bytes before it
+  EXPECT_EQ(good.profiles[0].pvis[1].place.line, 3u);
 }
 
 }  // namespace

@@ -26,9 +26,8 @@ std::string prof_align(const std::string& name, const std::string& inside) {
   return "<Profile><ProfAlign name=\"" + name + "\">" + inside + "</ProfAlign></Profile>";
 }
 
-// The reader parses in place; each test keeps its bytes as they were.
-LandXmlProfiles read_copy(std::string bytes, const ProfileChoice& choice) {
-  return read_landxml_profiles(std::span<char>(bytes.data(), bytes.size()), choice);
+LandXmlProfiles read_copy(const std::string& bytes, const ProfileChoice& choice) {
+  return read_landxml_profiles(bytes, choice);
 }
 
 struct StationElevation {
@@ -61,10 +60,9 @@ TEST(ProfileLandXml, RemembersWhereEachPviIsWritten) {
   const std::string bytes = profile_fixture_bytes("metric-road.xml");
   const LandXmlProfiles read = read_copy(bytes, {});
   ASSERT_FALSE(read.problem);
-  const TextPlace place = place_of(bytes, read.profiles[0].pvis[2].offset);
+  const TextPlace place = read.profiles[0].pvis[2].place;
   EXPECT_EQ(place.line, 23u);
   EXPECT_EQ(place.column, 11u);
-  EXPECT_EQ(bytes.substr(read.profiles[0].pvis[2].offset, 10), "<ParaCurve");
 }
 
 TEST(ProfileLandXml, ConvertsBothFeetToMetres) {
@@ -162,8 +160,7 @@ TEST(ProfileLandXml, NamesWhatIsWrongAndWhere) {
       {"mismatched tag", profile_fixture_bytes("broken.xml"), {}, "malformed XML: start-end tags mismatch", 11, 24},
       {"empty file", "", {}, "malformed XML: no document element found", 1, 1},
       // The place of a fault at the very end is the end, never past it.
-      {"cut in an attribute", "<LandXML>\n<Units a=", {}, "malformed XML: error parsing element attribute",
-       2, 10},
+      {"cut in an attribute", "<LandXML>\n<Units a=", {}, "malformed XML: unclosed token", 2, 1},
       {"another root", "<?xml version=\"1.0\"?>\n<gpx/>", {},
        "not a LandXML file: its root element is \"gpx\"", 2, 1},
       {"no units", "<LandXML>\n<Alignments/></LandXML>", {},
@@ -214,11 +211,10 @@ TEST(ProfileLandXml, NamesWhatIsWrongAndWhere) {
     EXPECT_EQ(read.problem->message.rfind(c.message, 0), 0u)
         << c.what << ": " << read.problem->message;
     if (c.line == 0) {
-      EXPECT_FALSE(read.problem->offset) << c.what;
+      EXPECT_FALSE(read.problem->place) << c.what;
     } else {
-      ASSERT_TRUE(read.problem->offset) << c.what;
-      EXPECT_LE(*read.problem->offset, c.bytes.size()) << c.what;
-      const TextPlace place = place_of(c.bytes, *read.problem->offset);
+      ASSERT_TRUE(read.problem->place) << c.what;
+      const TextPlace place = *read.problem->place;
       EXPECT_EQ(place.line, c.line) << c.what;
       EXPECT_EQ(place.column, c.column) << c.what;
     }
@@ -233,6 +229,55 @@ TEST(ProfileLandXml, ReadsAnotherAlignmentBesideOneWithStationEquations) {
   const LandXmlProfiles read = read_copy(bytes, {"New", std::nullopt});
   ASSERT_FALSE(read.problem) << read.problem->message;
   EXPECT_EQ(read.profiles.at(0).alignment, "New");
+}
+
+// The same document in each encoding a file may declare or mark: names
+// come out in UTF-8, places count lone CRs as line ends.
+TEST(ProfileLandXml, DecodesDeclaredEncodingsToUtf8) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::string body = std::string("<LandXML><Units><Metric linearUnit=\"meter\"/></Units><Alignments>") +
+                           "<Alignment name=\"Yl\xE4\"><Profile><ProfAlign name=\"P\"><PVI>0 1</PVI>" +
+                           "<PVI>10 2</PVI></ProfAlign></Profile></Alignment></Alignments></LandXML>";
+  std::string utf16;
+  for (const char c : "\xFF\xFE" + std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + body) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    utf16 += static_cast<char>(u);
+    utf16 += '\0';
+  }
+  utf16 = "\xFF\xFE" + utf16.substr(4);  // the mark once, not widened
+  const Case cases[] = {
+      {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body},
+      {"windows-1252 through iconv", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + body},
+      {"UTF-16 with its mark", utf16},
+  };
+  for (const Case& c : cases) {
+    const LandXmlProfiles read = read_copy(c.bytes, {});
+    ASSERT_FALSE(read.problem) << c.what << ": " << read.problem->message;
+    EXPECT_EQ(read.profiles.at(0).alignment, "Yl\xC3\xA4") << c.what;
+  }
+  const LandXmlProfiles bad = read_copy("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\r" + body, {});
+  ASSERT_TRUE(bad.problem);
+  EXPECT_EQ(bad.problem->message, "malformed XML: not well-formed (invalid token)");
+  EXPECT_EQ(bad.problem->place->line, 3u);
+}
+
+// Input beyond what any profile needs stops the read with a message, so
+// memory stays bounded.
+TEST(ProfileLandXml, StopsAtTextAndNestingOverTheLimits) {
+  const std::string head = std::string("<LandXML><Units><Metric linearUnit=\"meter\"/></Units><Alignments>") +
+                           "<Alignment name=\"A\"><Profile><ProfAlign name=\"P\"><PVI>";
+  const LandXmlProfiles long_text = read_copy(head + std::string(landxml_text_limit + 1, ' '), {});
+  ASSERT_TRUE(long_text.problem);
+  EXPECT_EQ(long_text.problem->message,
+            "PVI 1 of profile \"P\" of alignment \"A\": its text is over 1 MiB");
+  std::string deep = "<LandXML>";
+  for (std::size_t i = 0; i < landxml_depth_limit; ++i) deep += "<a>";
+  const LandXmlProfiles too_deep = read_copy(deep, {});
+  ASSERT_TRUE(too_deep.problem);
+  EXPECT_EQ(too_deep.problem->message.rfind("elements nested more than 10000 deep", 0), 0u);
 }
 
 TEST(ProfilePlace, CountsLinesAndColumnsInBytes) {

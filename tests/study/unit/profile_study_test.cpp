@@ -2,7 +2,7 @@
 // in travel order, and the lines that say where the grades are not level.
 #include <gtest/gtest.h>
 
-#include "model/crawl_speed.h"
+#include "model/case_check.h"
 #include "study/common/number_text.h"
 #include "study/profile/profile_study.h"
 #include "study/profile/profile_summary.h"
@@ -12,8 +12,16 @@ namespace {
 Profile profile_of(std::string alignment, std::string name,
                    std::initializer_list<std::pair<double, double>> points) {
   Profile profile{std::move(alignment), std::move(name), {}};
-  for (const auto& [station, elevation] : points) profile.pvis.push_back({station, elevation, 0});
+  for (const auto& [station, elevation] : points) profile.pvis.push_back({station, elevation, {}});
   return profile;
+}
+
+// The crawl speed and critical length cells the model gives the case, as
+// the table writes floats; an empty cell for a figure not reached.
+std::string model_cells(HighwayKind kind, float entry_speed, float grade, float length) {
+  const CaseResult r = check_case(kind, entry_speed, grade, length);
+  return (r.crawl_speed ? shortest_text(*r.crawl_speed) : "") + "," +
+         (r.critical_length ? shortest_text(*r.critical_length) : "");
 }
 
 std::string table_of(const std::vector<ProfileRun>& runs) {
@@ -23,19 +31,20 @@ std::string table_of(const std::vector<ProfileRun>& runs) {
 }
 
 TEST(ProfileStudy, TablesEachTangentAsTheModelChecksIt) {
-  // TWO at 80 km/h on 4 % over 600 m: crawl speed 55.539764, critical
-  // length 137.99051 m, not level. On the flat the entry speed is too near
-  // the crawl speed for any loss of 5 km/h; downhill that is a downgrade,
-  // with no crawl speed.
+  // TWO at 80 km/h on 4 % over 600 m is not level. On the flat the entry
+  // speed is too near the crawl speed for any loss of 5 km/h; downhill that
+  // is a downgrade, without crawl speed or critical length.
   const std::vector<Profile> profiles = {
       profile_of("A", "P", {{0, 100}, {600, 124}, {1000.3, 124}})};
   const std::vector<ProfileRun> runs = study_profiles(
       profiles, {Direction::forward, Direction::reverse}, HighwayKind::two_lane, 80);
-  const std::string flat = shortest_text(crawl_speed_for(HighwayKind::two_lane, 0).value());
+  const HighwayKind two = HighwayKind::two_lane;
+  const std::string climb = model_cells(two, 80, 4, 600);
+  const std::string flat = model_cells(two, 80, 0, 400.3f);
   EXPECT_EQ(table_of(runs),
-            "A,P,forward,0,600,4,600,55.539764,137.99051,not_level\n"
-            "A,P,forward,600,1000.3,0,400.3," + flat + ",,near_crawl_speed\n"
-            "A,P,reverse,1000.3,600,0,400.3," + flat + ",,near_crawl_speed\n"
+            "A,P,forward,0,600,4,600," + climb + ",not_level\n"
+            "A,P,forward,600,1000.3,0,400.3," + flat + ",near_crawl_speed\n"
+            "A,P,reverse,1000.3,600,0,400.3," + flat + ",near_crawl_speed\n"
             "A,P,reverse,600,0,-4,600,,,downgrade\n");
 }
 
@@ -47,11 +56,12 @@ TEST(ProfileStudy, WritesEveryValueItHasAndQuotesNames) {
   const std::string one_percent = table_of(study_profiles(profiles, {Direction::forward},
                                                           HighwayKind::two_lane, 100));
   EXPECT_EQ(one_percent,
-            "\"Main, east\",\"say \"\"B\"\"\",forward,0.30000000000000004,500.3,1,500,88.861244,"
-            "652.695,level\n");
+            "\"Main, east\",\"say \"\"B\"\"\",forward,0.30000000000000004,500.3,1,500," +
+                model_cells(HighwayKind::two_lane, 100, 1, 500) + ",level\n");
   const std::string r1 =
       table_of(study_profiles(profiles, {Direction::forward}, HighwayKind::two_lane, 150));
-  EXPECT_EQ(r1.substr(r1.rfind(",88.861244,")), ",88.861244,,no_solution_r1\n");
+  EXPECT_EQ(r1, "\"Main, east\",\"say \"\"B\"\"\",forward,0.30000000000000004,500.3,1,500," +
+                    model_cells(HighwayKind::two_lane, 150, 1, 500) + ",no_solution_r1\n");
 }
 
 TEST(ProfileStudy, RunsProfilesInOrderEachInEveryDirectionAsked) {
@@ -76,7 +86,7 @@ TEST(ProfileStudy, SummarisesWhereGradesAreNotLevel) {
   Profile saw{"", "", {}};
   double elevation = 0;
   for (int i = 0; i <= 2 * 22; ++i) {
-    saw.pvis.push_back({600.0 * i, elevation, 0});
+    saw.pvis.push_back({600.0 * i, elevation, {}});
     if (i % 2 == 0) elevation += 24;
   }
   const std::vector<Profile> profiles = {profile_of("A", "P", {{0, 100}, {600, 124}, {700, 124}}),

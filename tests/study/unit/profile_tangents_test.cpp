@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
+#include <vector>
 
 #include "study/common/number_text.h"
 #include "study/profile/tangents.h"
@@ -11,34 +13,32 @@ namespace {
 
 Profile profile_of(std::initializer_list<std::pair<double, double>> points) {
   Profile profile{"A", "P", {}};
-  std::size_t offset = 0;
-  for (const auto& [station, elevation] : points) profile.pvis.push_back({station, elevation, offset++});
+  std::size_t line = 1;
+  for (const auto& [station, elevation] : points)
+    profile.pvis.push_back({station, elevation, TextPlace{line++, 1}});
   return profile;
+}
+
+// A tangent's fields, for comparing whole lists of them.
+using TangentFields = std::tuple<double, double, double, double, float, float>;
+
+std::vector<TangentFields> fields_of(const std::vector<Tangent>& tangents) {
+  std::vector<TangentFields> fields;
+  for (const Tangent& t : tangents)
+    fields.emplace_back(t.from_station, t.to_station, t.from_elevation, t.to_elevation, t.grade,
+                        t.length);
+  return fields;
 }
 
 TEST(ProfileTangents, RunFromPviToPviInTravelOrder) {
   const Profile profile = profile_of({{0, 100}, {250, 105}, {650, 97}});
   ASSERT_FALSE(check_profile(profile));
-  const std::vector<Tangent> forward = tangents_of(profile, Direction::forward);
-  ASSERT_EQ(forward.size(), 2u);
-  EXPECT_EQ(forward[0].from_station, 0);
-  EXPECT_EQ(forward[0].to_station, 250);
-  EXPECT_EQ(forward[0].grade, 2.0f);
-  EXPECT_EQ(forward[0].length, 250.0f);
-  EXPECT_EQ(forward[1].from_station, 250);
-  EXPECT_EQ(forward[1].to_station, 650);
-  EXPECT_EQ(forward[1].grade, -2.0f);
-  EXPECT_EQ(forward[1].length, 400.0f);
-
-  const std::vector<Tangent> reverse = tangents_of(profile, Direction::reverse);
-  ASSERT_EQ(reverse.size(), 2u);
-  EXPECT_EQ(reverse[0].from_station, 650);
-  EXPECT_EQ(reverse[0].to_station, 250);
-  EXPECT_EQ(reverse[0].grade, 2.0f);
-  EXPECT_EQ(reverse[0].length, 400.0f);
-  EXPECT_EQ(reverse[1].from_station, 250);
-  EXPECT_EQ(reverse[1].to_station, 0);
-  EXPECT_EQ(reverse[1].grade, -2.0f);
+  EXPECT_EQ(fields_of(tangents_of(profile, Direction::forward)),
+            (std::vector<TangentFields>{{0, 250, 100, 105, 2.0f, 250.0f},
+                                        {250, 650, 105, 97, -2.0f, 400.0f}}));
+  EXPECT_EQ(fields_of(tangents_of(profile, Direction::reverse)),
+            (std::vector<TangentFields>{{650, 250, 97, 105, 2.0f, 400.0f},
+                                        {250, 0, 105, 100, -2.0f, 250.0f}}));
 }
 
 TEST(ProfileTangents, FormGradesFromDoubleStationsFarDownTheRoad) {
@@ -68,30 +68,33 @@ TEST(ProfileTangents, RefuseProfilesThatCannotBeCut) {
     const char* what;
     Profile profile;
     const char* message;
-    std::optional<std::size_t> offset;
+    std::optional<std::size_t> line;  // of the PVI it names
   };
   const double huge = std::numeric_limits<double>::max() / 2;
   const Case cases[] = {
       {"no PVI", profile_of({}), "profile \"P\" of alignment \"A\" has 0 PVIs; a grade needs at least two",
        std::nullopt},
-      {"one PVI", profile_of({{5, 1}}), "profile \"P\" of alignment \"A\" has 1 PVI; a grade needs", 0},
+      {"one PVI", profile_of({{5, 1}}), "profile \"P\" of alignment \"A\" has 1 PVI; a grade needs", 1},
       {"station repeated", profile_of({{0, 1}, {10, 2}, {10, 3}}),
-       "PVI 3 of profile \"P\" of alignment \"A\": its station does not increase on that of PVI 2", 2},
+       "PVI 3 of profile \"P\" of alignment \"A\": its station does not increase on that of PVI 2", 3},
       {"station going back", profile_of({{0, 1}, {10, 2}, {5, 3}}),
-       "PVI 3 of profile \"P\" of alignment \"A\": its station does not increase", 2},
+       "PVI 3 of profile \"P\" of alignment \"A\": its station does not increase", 3},
       {"tangent too long", profile_of({{0, 1}, {1e39, 2}}),
        "PVI 2 of profile \"P\" of alignment \"A\": the tangent from PVI 1 is too long for single precision",
-       1},
+       2},
       {"grade too steep", profile_of({{0, 1}, {1, 1e37}}),
-       "PVI 2 of profile \"P\" of alignment \"A\": the grade from PVI 1 is too steep for single", 1},
+       "PVI 2 of profile \"P\" of alignment \"A\": the grade from PVI 1 is too steep for single", 2},
       {"rise beyond double", profile_of({{0, -huge}, {1, huge}, {2, huge}}),
-       "PVI 2 of profile \"P\" of alignment \"A\": the grade from PVI 1 is too steep", 1},
+       "PVI 2 of profile \"P\" of alignment \"A\": the grade from PVI 1 is too steep", 2},
   };
   for (const Case& c : cases) {
     const std::optional<InputProblem> problem = check_profile(c.profile);
     ASSERT_TRUE(problem) << c.what;
     EXPECT_EQ(problem->message.rfind(c.message, 0), 0u) << c.what << ": " << problem->message;
-    EXPECT_EQ(problem->offset, c.offset) << c.what;
+    ASSERT_EQ(problem->place.has_value(), c.line.has_value()) << c.what;
+    if (c.line) {
+      EXPECT_EQ(problem->place->line, *c.line) << c.what;
+    }
   }
   Profile unnamed = profile_of({{0, 1}});
   unnamed.alignment.clear();

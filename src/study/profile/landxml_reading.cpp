@@ -1,0 +1,291 @@
+// The walk keeps one entry per element on the path to the profiles and
+// only a count for the elements it passes by, so a file of any size and
+// shape costs the same few bytes of state.
+#include "study/profile/landxml_reading.h"
+
+#include "study/common/message_text.h"
+#include "study/common/number_text.h"
+
+namespace {
+
+std::string_view local_name(std::string_view name) {
+  const std::size_t colon = name.rfind(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+std::optional<std::string_view> attribute(std::span<const XmlAttribute> attributes,
+                                          std::string_view name) {
+  for (const XmlAttribute& a : attributes)
+    if (a.name == name) return a.value;
+  return std::nullopt;
+}
+
+std::optional<std::string> attribute_copy(std::span<const XmlAttribute> attributes,
+                                          std::string_view name) {
+  const auto value = attribute(attributes, name);
+  if (!value) return std::nullopt;
+  return std::string(*value);
+}
+
+// The element types of a ProfAlign that carry a PVI; a curve written empty,
+// right after the PVI it belongs to, carries none.
+bool holds_pvi(std::string_view local) {
+  return local == "PVI" || local == "ParaCurve" || local == "UnsymParaCurve" ||
+         local == "CircCurve";
+}
+
+bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Up to `limit` words of `text`, split at XML white space; the count of all.
+std::size_t split_words(std::string_view text, std::string_view* words, std::size_t limit) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && is_xml_space(text[i])) ++i;
+    if (i == text.size()) break;
+    const std::size_t start = i;
+    while (i < text.size() && !is_xml_space(text[i])) ++i;
+    if (count < limit) words[count] = text.substr(start, i - start);
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+LandXmlReading::LandXmlReading(const ProfileChoice& choice, ProfileSink& sink)
+    : choice_(choice), sink_(sink) {}
+
+void LandXmlReading::refuse(std::optional<TextPlace> place, std::string message) {
+  if (!problem_) problem_ = InputProblem{place, std::move(message)};
+  in_pvi_ = false;
+}
+
+void LandXmlReading::stop(TextPlace place, std::string message) {
+  problem_ = InputProblem{place, std::move(message)};
+  stopped_ = true;
+  in_pvi_ = false;
+}
+
+void LandXmlReading::start_element(std::string_view name, std::span<const XmlAttribute> attributes,
+                                   TextPlace place) {
+  if (++depth_ > landxml_depth_limit) {
+    stop(place, "elements nested more than " + std::to_string(landxml_depth_limit) +
+                    " deep; gradestudy reads no deeper");
+    return;
+  }
+  if (problem_) return;
+  if (ignored_depth_ > 0) {
+    ++ignored_depth_;
+    return;
+  }
+  const std::string_view local = local_name(name);
+  const At at = path_.empty() ? At::outside : path_.back();
+  At next = At::outside;  // outside: not followed
+  switch (at) {
+    case At::outside:
+      seen_root_ = true;
+      root_place_ = place;
+      if (local != "LandXML") {
+        refuse(place, "not a LandXML file: its root element is " + quoted_for_message(name));
+        return;
+      }
+      next = At::root;
+      break;
+    case At::root:
+      if (local == "Units" && !units_done_ && path_.size() == 1 && units_place_.line == 0) {
+        units_place_ = place;
+        next = At::units;
+      } else if (local == "Alignments") {
+        if (!units_done_) {
+          refuse(root_place_, "no Units element: the unit of the stations and elevations is unknown");
+          return;
+        }
+        next = At::alignments;
+      }
+      break;
+    case At::units:
+      if (local == "Metric" && !metric_place_) {
+        metric_place_ = place;
+        metric_unit_ = attribute_copy(attributes, "linearUnit");
+      } else if (local == "Imperial" && !imperial_place_) {
+        imperial_place_ = place;
+        imperial_unit_ = attribute_copy(attributes, "linearUnit");
+      }
+      break;
+    case At::alignments:
+      if (local == "Alignment") {
+        start_alignment(attributes);
+        next = At::alignment;
+      }
+      break;
+    case At::alignment:
+      if (local == "StaEquation" && !equation_place_) {
+        equation_place_ = place;
+        if (alignment_took_profile_) refuse(place, equation_message());
+      } else if (local == "Profile") {
+        profile_name_ = std::string(attribute(attributes, "name").value_or(""));
+        next = At::profile;
+      }
+      break;
+    case At::profile:
+      if (local == "ProfAlign") {
+        start_prof_align(attributes);
+        next = At::prof_align;
+      }
+      break;
+    case At::prof_align:
+      if (taking_ && holds_pvi(local)) {
+        in_pvi_ = true;
+        pvi_is_pvi_ = local == "PVI";
+        pvi_place_ = place;
+        pvi_text_.clear();
+        curve_ = CurveLengths{attribute_copy(attributes, "length"),
+                              attribute_copy(attributes, "lengthIn"),
+                              attribute_copy(attributes, "lengthOut")};
+        next = At::pvi;
+      }
+      break;
+    case At::pvi:
+      break;  // text inside an element inside a PVI is not the PVI's
+  }
+  if (problem_) return;
+  if (next == At::outside)
+    ignored_depth_ = 1;
+  else
+    path_.push_back(next);
+}
+
+void LandXmlReading::end_element(std::string_view, TextPlace) {
+  --depth_;
+  if (problem_) return;
+  if (ignored_depth_ > 0) {
+    --ignored_depth_;
+    return;
+  }
+  if (path_.empty()) return;
+  const At at = path_.back();
+  path_.pop_back();
+  switch (at) {
+    case At::units:
+      end_units();
+      break;
+    case At::pvi:
+      end_pvi();
+      break;
+    case At::prof_align:
+      if (taking_) sink_.end_profile();
+      taking_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void LandXmlReading::text(std::string_view chars, TextPlace) {
+  if (!in_pvi_ || ignored_depth_ > 0 || problem_) return;
+  if (chars.size() > landxml_text_limit - pvi_text_.size()) {
+    stop(pvi_place_, pvi_label(Profile{alignment_name_, label_name_, {}}, pvi_count_) +
+                         ": its text is over " + std::to_string(landxml_text_limit >> 20) +
+                         " MiB");
+    return;
+  }
+  pvi_text_ += chars;
+}
+
+std::string LandXmlReading::equation_message() const {
+  // Stations jump at an equation; a grade across the jump would be made of
+  // two stationings. Not read at all, rather than misread.
+  return "alignment " + quoted_for_message(alignment_name_) +
+         " has station equations (StaEquation), which gradestudy profile does not follow; "
+         "choose another alignment with --alignment";
+}
+
+void LandXmlReading::start_alignment(std::span<const XmlAttribute> attributes) {
+  alignment_name_ = std::string(attribute(attributes, "name").value_or(""));
+  alignment_chosen_ = !choice_.alignment || *choice_.alignment == alignment_name_;
+  alignment_found_ = alignment_found_ || alignment_chosen_;
+  equation_place_.reset();
+  alignment_took_profile_ = false;
+}
+
+void LandXmlReading::start_prof_align(std::span<const XmlAttribute> attributes) {
+  any_prof_align_ = true;
+  taking_ = false;
+  if (!alignment_chosen_) return;
+  std::string name(attribute(attributes, "name").value_or(""));
+  if (name.empty()) name = profile_name_;
+  if (choice_.profile && *choice_.profile != name) return;
+  if (equation_place_) {
+    refuse(*equation_place_, equation_message());
+    return;
+  }
+  taking_ = true;
+  alignment_took_profile_ = true;
+  took_any_ = true;
+  pvi_count_ = 0;
+  label_name_ = std::move(name);
+  sink_.begin_profile(alignment_name_, label_name_);
+}
+
+void LandXmlReading::end_units() {
+  units_done_ = true;
+  if (metric_place_ && imperial_place_) {
+    refuse(units_place_, "Units gives both Metric and Imperial units");
+    return;
+  }
+  if (!metric_place_ && !imperial_place_) {
+    refuse(units_place_, "Units gives neither Metric nor Imperial units");
+    return;
+  }
+  const std::string linear = (metric_place_ ? metric_unit_ : imperial_unit_).value_or("");
+  if (metric_place_ && linear == "meter") {
+    unit_ = LengthUnit::metre;
+  } else if (imperial_place_ && linear == "USSurveyFoot") {
+    unit_ = LengthUnit::us_survey_foot;
+  } else if (imperial_place_ && linear == "foot") {
+    unit_ = LengthUnit::international_foot;
+  } else {
+    refuse(metric_place_ ? *metric_place_ : *imperial_place_,
+           "linear unit " + quoted_for_message(linear) +
+               " is not one gradestudy reads (meter, USSurveyFoot or foot)");
+  }
+}
+
+void LandXmlReading::end_pvi() {
+  in_pvi_ = false;
+  std::string_view words[2];
+  const std::size_t count = split_words(pvi_text_, words, 2);
+  if (count == 0 && !pvi_is_pvi_) return;
+  const auto refuse_pvi = [&](const std::string& what) {
+    refuse(pvi_place_, pvi_label(Profile{alignment_name_, label_name_, {}}, pvi_count_) + ": " + what);
+  };
+  if (count != 2) return refuse_pvi(quoted_for_message(pvi_text_) + " is not a station and an elevation");
+  const std::optional<double> station = parse_decimal(words[0]);
+  if (!station) return refuse_pvi("station " + quoted_for_message(words[0]) + " is not a number");
+  const std::optional<double> elevation = parse_decimal(words[1]);
+  if (!elevation) return refuse_pvi("elevation " + quoted_for_message(words[1]) + " is not a number");
+  sink_.pvi(Pvi{to_metres(*station, unit_), to_metres(*elevation, unit_), pvi_place_});
+  ++pvi_count_;
+}
+
+std::optional<InputProblem> LandXmlReading::finish() {
+  if (problem_) return problem_;
+  if (!units_done_) {
+    return InputProblem{seen_root_ ? std::optional<TextPlace>(root_place_) : std::nullopt,
+                        "no Units element: the unit of the stations and elevations is unknown"};
+  }
+  if (took_any_) return std::nullopt;
+  std::string message = "alignment " + quoted_for_message(choice_.alignment.value_or("")) +
+                        " has no ProfAlign";
+  if (!any_prof_align_)
+    message = "no ProfAlign (design profile) in this LandXML file";
+  else if (!alignment_found_)
+    message = "no alignment named " + quoted_for_message(*choice_.alignment);
+  else if (choice_.profile && choice_.alignment)
+    message = "alignment " + quoted_for_message(*choice_.alignment) + " has no ProfAlign named " +
+              quoted_for_message(*choice_.profile);
+  else if (choice_.profile)
+    message = "no ProfAlign named " + quoted_for_message(*choice_.profile);
+  return InputProblem{std::nullopt, message};
+}
