@@ -224,6 +224,10 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
     std::string error;     // all of standard error after "gradestudy: "
   };
   const std::string units = "<LandXML><Units><Metric linearUnit=\"meter\"/></Units><Alignments>\n";
+  const std::string loop =
+      units + "<Alignment name=\"loop\"><Profile><ProfSurf name=\"Existing ground\"/>"
+              "<ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>9 1</PVI></ProfAlign></Profile>"
+              "</Alignment></Alignments></LandXML>";
   const Case cases[] = {
       {"malformed XML", "broken.xml", "", {}, "broken.xml:11:24: malformed XML: start-end tags mismatch"},
       {"no ProfAlign", "ground.xml",
@@ -238,7 +242,19 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
                "<Profile><ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>9 1</PVI></ProfAlign></Profile>"
                "</Alignment></Alignments></LandXML>",
        {}, "jump.xml:3:3: alignment \"A\" has station equations (StaEquation), which gradestudy "
+           "profile does not follow"},
+      // Another alignment to choose is named only where there is one.
+      {"station equation beside another alignment", "jumps.xml",
+       units + "<Alignment name=\"A\">\n  <StaEquation staBack=\"1200\" staAhead=\"1250\"/>\n"
+               "<Profile><ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>9 1</PVI></ProfAlign></Profile>"
+               "</Alignment><Alignment name=\"B\"/></Alignments></LandXML>",
+       {}, "jumps.xml:3:3: alignment \"A\" has station equations (StaEquation), which gradestudy "
            "profile does not follow; choose another alignment with --alignment"},
+      {"alignment named in another case", "loop.xml", loop, {"--alignment", "Loop"},
+       "loop.xml: no alignment named \"Loop\"; the file's one alignment is \"loop\""},
+      {"ground profile asked for", "loop.xml", loop, {"--profile", "Existing ground"},
+       "loop.xml: no ProfAlign named \"Existing ground\": \"Existing ground\" is a ProfSurf, a "
+       "ground profile, not a design profile"},
       {"unknown unit", "mm.xml",
        "<LandXML>\n<Units><Metric linearUnit=\"millimeter\"/></Units></LandXML>", {},
        "mm.xml:2:8: linear unit \"millimeter\" is not one gradestudy reads (meter, USSurveyFoot or "
@@ -251,7 +267,8 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
        {"--alignment", "A"},
        "road.csv: a CSV profile names no alignment or profile to choose; --alignment and "
        "--profile are for LandXML files"},
-      {"no such alignment", "two.xml", "", {"--alignment", "Side"}, "two.xml: no alignment named \"Side\""},
+      {"no such alignment", "two.xml", "", {"--alignment", "Side"},
+       "two.xml: no alignment named \"Side\"; the file's alignments are \"Main\" and \"Ramp A\""},
       {"missing file", "absent.xml", "", {}, "cannot read absent.xml: No such file or directory"},
       {"bad type", "road.csv", "station,elevation\n0,1\n50,2\n", {"--type", "two"},
        "--type \"two\" is not TWO, MULTI or FREEWAY"},
