@@ -352,3 +352,44 @@ TEST(ProfileRun, TheReadmeExampleIsWhatTheProgramWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+// The manual page and `profile --help` describe everything the command
+// takes and gives: every option --help lists, every column of the table,
+// every outcome (in the page with groff's escaped hyphens).
+TEST(ProfileRun, TheManualAndHelpDescribeEveryOptionColumnAndOutcome) {
+  const RunOutcome help = run_gradestudy({"profile", "--help"});
+  ASSERT_EQ(help.exit_status, 0);
+  std::string manual = source_file("doc/gradestudy.1");
+  for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.replace(at, 2, "-");
+  std::istringstream words(help.standard_output);
+  std::vector<std::string> options;
+  for (std::string word; words >> word;) {
+    const std::size_t dashes = word.find("--");
+    if (dashes != std::string::npos && word.find("--help") == std::string::npos)
+      options.push_back(word.substr(dashes));
+  }
+  ASSERT_GE(options.size(), 7u) << help.standard_output;
+  for (const std::string& option : options) EXPECT_NE(manual.find(option), std::string::npos) << option;
+  const ScratchDir folder;
+  const RunOutcome run = run_gradestudy_in(
+      folder.path(), {"profile", profile_fixture("road.csv"), "--type", "TWO", "--entry-speed", "80"});
+  const std::vector<Row> table = table_records(run.standard_output);
+  ASSERT_FALSE(table.empty()) << run.standard_error;
+  for (const std::string& column : table.front()) {
+    EXPECT_NE(manual.find(column), std::string::npos) << column;
+    EXPECT_NE(help.standard_output.find(column), std::string::npos) << column;
+  }
+  for (const char* outcome : {"not_level", "level", "near_crawl_speed", "downgrade", "no_solution_r1",
+                              "no_solution_r2", "math_failure"}) {
+    EXPECT_NE(manual.find(".B " + std::string(outcome)), std::string::npos) << outcome;
+    EXPECT_NE(help.standard_output.find(outcome), std::string::npos) << outcome;
+  }
+  for (const char* read : {"version 1.1, 1.2 or 2.0", "namespace", "metres", "ProfSurf", "StaEquation"})
+    EXPECT_NE(manual.find(read), std::string::npos) << read;
+  EXPECT_NE(help.standard_output.find("1.1, 1.2 or 2.0"), std::string::npos);
+  EXPECT_NE(help.standard_output.find("in metres"), std::string::npos);
+}
+
+}  // namespace
