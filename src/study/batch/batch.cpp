@@ -16,6 +16,7 @@
 #include "study/common/csv.h"
 #include "study/common/csv_header.h"
 #include "study/common/number_text.h"
+#include "study/common/study_case.h"
 #include "study/common/study_error.h"
 
 namespace {
@@ -92,7 +93,7 @@ void append_result(std::string& out, const RowCase& row) {
     return;
   }
   const CaseResult result =
-      check_case(row.kind, row.numbers[0], row.numbers[1], row.numbers[2]);
+      study_case(row.kind, row.numbers[0], row.numbers[1], row.numbers[2]);
   out += kind_name(row.kind);
   out += ',';
   append_shortest(out, result.crawl_speed);

@@ -58,6 +58,8 @@ std::size_t split_words(std::string_view text, std::string_view* words, std::siz
 LandXmlReading::LandXmlReading(const ProfileChoice& choice, ProfileSink& sink)
     : choice_(choice), sink_(sink) {}
 
+constexpr std::size_t names_listed = 10;
+
 void LandXmlReading::refuse(std::optional<TextPlace> place, std::string message) {
   if (!problem_) problem_ = InputProblem{place, std::move(message)};
   in_pvi_ = false;
@@ -76,6 +78,9 @@ void LandXmlReading::start_element(std::string_view name, std::span<const XmlAtt
                     " deep; gradestudy reads no deeper");
     return;
   }
+  // Alignments are counted to the end of the file, whatever else happens.
+  if (depth_ == 2) in_alignments_ = local_name(name) == "Alignments";
+  if (depth_ == 3 && in_alignments_ && local_name(name) == "Alignment") ++alignment_count_;
   if (problem_) return;
   if (ignored_depth_ > 0) {
     ++ignored_depth_;
@@ -133,6 +138,9 @@ void LandXmlReading::start_element(std::string_view name, std::span<const XmlAtt
       if (local == "ProfAlign") {
         start_prof_align(attributes);
         next = At::prof_align;
+      } else if (local == "ProfSurf" && alignment_chosen_ && choice_.profile &&
+                 attribute(attributes, "name") == std::optional<std::string_view>(*choice_.profile)) {
+        ground_profile_asked_ = true;
       }
       break;
     case At::prof_align:
@@ -212,6 +220,17 @@ std::optional<double> LandXmlReading::length_attribute(std::span<const XmlAttrib
   return to_metres(*read, unit_);
 }
 
+std::string LandXmlReading::alignment_list() const {
+  std::string list;
+  for (std::size_t i = 0; i < alignment_names_.size(); ++i) {
+    if (i > 0) list += i + 1 == alignment_names_.size() && alignment_count_ <= names_listed ? " and " : ", ";
+    list += quoted_for_message(alignment_names_[i]);
+  }
+  if (alignment_count_ > alignment_names_.size())
+    list += " and " + std::to_string(alignment_count_ - alignment_names_.size()) + " more";
+  return list;
+}
+
 std::string LandXmlReading::alignment_whose() const {
   return "alignment " + quoted_for_message(alignment_name_);
 }
@@ -245,6 +264,7 @@ void LandXmlReading::add_equation(std::span<const XmlAttribute> attributes, Text
 
 void LandXmlReading::start_alignment(std::span<const XmlAttribute> attributes, TextPlace place) {
   alignment_name_ = std::string(attribute(attributes, "name").value_or(""));
+  if (alignment_names_.size() < names_listed) alignment_names_.push_back(alignment_name_);
   alignment_chosen_ = !choice_.alignment || *choice_.alignment == alignment_name_;
   alignment_found_ = alignment_found_ || alignment_chosen_;
   equations_.clear();
@@ -379,11 +399,18 @@ std::optional<InputProblem> LandXmlReading::finish() {
   if (!any_prof_align_)
     message = "no ProfAlign (design profile) in this LandXML file";
   else if (!alignment_found_)
-    message = "no alignment named " + quoted_for_message(*choice_.alignment);
+    // Names are matched exactly, case and all: the names there are show
+    // what was meant.
+    message = "no alignment named " + quoted_for_message(*choice_.alignment) +
+              (alignment_count_ == 1 ? "; the file's one alignment is " : "; the file's alignments are ") +
+              alignment_list();
   else if (choice_.profile && choice_.alignment)
     message = "alignment " + quoted_for_message(*choice_.alignment) + " has no ProfAlign named " +
               quoted_for_message(*choice_.profile);
   else if (choice_.profile)
     message = "no ProfAlign named " + quoted_for_message(*choice_.profile);
+  if (choice_.profile && ground_profile_asked_)
+    message += ": " + quoted_for_message(*choice_.profile) +
+               " is a ProfSurf, a ground profile, not a design profile";
   return InputProblem{std::nullopt, message};
 }

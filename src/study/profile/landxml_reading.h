@@ -90,6 +90,7 @@ class LandXmlReading : public XmlEvents {
                                          std::string_view name, TextPlace place,
                                          const Whose& whose);
   std::string alignment_whose() const;
+  std::string alignment_list() const;  // "\"A\", \"B\" and \"C\"", the first few
   void refuse(std::optional<TextPlace> place, std::string message);
   void stop(TextPlace place, std::string message);
 
@@ -134,6 +135,15 @@ class LandXmlReading : public XmlEvents {
   bool any_prof_align_ = false;
   bool alignment_found_ = false;
   bool took_any_ = false;
+
+  // For messages that help choose: the alignments' names (the first few),
+  // how many alignments the file has (counted to its end, after a problem
+  // too), whether a ProfSurf has the name asked for as a profile, and
+  // whether the problem is the station-equation refusal.
+  std::vector<std::string> alignment_names_;
+  std::size_t alignment_count_ = 0;
+  bool in_alignments_ = false;
+  bool ground_profile_asked_ = false;
 };
 
 #endif  // GRADECHECK_STUDY_LANDXML_READING_H_

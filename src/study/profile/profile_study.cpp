@@ -6,6 +6,7 @@
 #include "study/common/result_names.h"
 #include "study/common/csv.h"
 #include "study/common/number_text.h"
+#include "study/common/study_case.h"
 
 CheckedTangent check_tangent(const Tangent& tangent, HighwayKind kind, float entry_speed,
                              SpeedChain* chain) {
@@ -15,7 +16,7 @@ CheckedTangent check_tangent(const Tangent& tangent, HighwayKind kind, float ent
     checked.result = std::move(chained.result);
     checked.carried = chained.carried;
   } else {
-    checked.result = check_case(kind, entry_speed, tangent.grade, tangent.length);
+    checked.result = study_case(kind, entry_speed, tangent.grade, tangent.length);
   }
   if (tangent.length == 0 && checked.result.outcome == CaseOutcome::not_level) {
     checked.result.outcome = CaseOutcome::level;

@@ -1,6 +1,7 @@
 #include "study/profile/speed_chain.h"
 
 #include "model/speed_distance.h"
+#include "study/common/study_case.h"
 
 std::string_view chain_link_name(ChainLink link) {
   switch (link) {
@@ -35,7 +36,7 @@ ChainedCheck SpeedChain::next(const Tangent& tangent) {
   const float speed_in = carried_.value_or(entry_speed_);
   check.carried.speed_in = speed_in;
   carried_.reset();
-  check.result = check_case(kind_, speed_in, tangent.grade, tangent.length);
+  check.result = study_case(kind_, speed_in, tangent.grade, tangent.length);
   if (!has_curve_to_follow(check.result.outcome)) {
     check.result.critical_length.reset();
     return check;

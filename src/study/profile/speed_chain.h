@@ -4,9 +4,10 @@
 // write each row as soon as its tangent is read.
 //
 // A tangent entered at speed s (V on the first) is checked as one case with
-// entry speed s. Where that check leaves no curve to follow (the truck
-// would hold or gain speed, or the model cannot say), the tangent keeps
-// that outcome and the next one enters at V again. Otherwise the truck
+// entry speed s, as the table checks one (study_case). Where that check
+// leaves no curve to follow (a downgrade, a truck that would hold or gain
+// speed, or a model that cannot say), the tangent keeps that outcome and
+// the next one enters at V again. Otherwise the truck
 // follows the grade's curve from where it runs at s: it leaves at the
 // curve's speed one tangent length on, and the tangent is not level where
 // the speed reaches V − 5 on it. The first tangent of a direction is

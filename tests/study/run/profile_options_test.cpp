@@ -107,8 +107,8 @@ TEST(ProfileCarrySpeed, ASecondGradeEntersAtTheSpeedTheFirstLeftAt) {
   EXPECT_EQ(column(carried, 13), (Cells{"start", "carried", "carried", "restart"}));
   // 200 m of 3 %, then 150 m of 3.5 %: each level alone, but the second,
   // entered at the first's speed_out, is not.
-  EXPECT_EQ(column(alone, 9), (Cells{"level", "level", "near_crawl_speed", "not_level"}));
-  EXPECT_EQ(column(carried, 9), (Cells{"level", "not_level", "near_crawl_speed", "not_level"}));
+  EXPECT_EQ(column(alone, 9), (Cells{"level", "level", "downgrade", "not_level"}));
+  EXPECT_EQ(column(carried, 9), (Cells{"level", "not_level", "downgrade", "not_level"}));
   EXPECT_EQ(rows[2][10], rows[1][11]);
   EXPECT_LT(parse_decimal(rows[2][10]).value(), 80);
   EXPECT_LT(parse_decimal(rows[2][8]).value(), parse_decimal(table_records(alone.standard_output)[2][8]).value());
@@ -136,7 +136,7 @@ TEST(ProfileFormat, MarkdownGivesAHeadingAndATablePerProfileAndDirection) {
                      0),
             0u)
       << md;
-  EXPECT_NE(md.find("| 0+350.000 | 0+650.000 | -2.00 | 300.0 |  |  | near_crawl_speed |\n"),
+  EXPECT_NE(md.find("| 0+350.000 | 0+650.000 | -2.00 | 300.0 |  |  | downgrade |\n"),
             std::string::npos);
   // Both directions, each its own section.
   const ScratchDir folder;
