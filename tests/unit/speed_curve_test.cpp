@@ -201,29 +201,53 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FreewayMinus643", HighwayKind::freeway, -643, MathKind::overflow}),
     [](const testing::TestParamInfo<FailureCase>& row) { return row.param.name; });
 
-// Speeds along the curve: halfway at the midpoint, and back at a speed
-// where curve_position puts it, to within the float the position is stored in.
-TEST(SpeedAt, IsHalfwayAtTheMidpoint) {
-  constexpr SpeedCurve curve{127.16829f, 55.57528f, 0.20701678f, 0.4184038f};
-  EXPECT_EQ(value_of(speed_at(curve, curve.midpoint)),
-            double(curve.upper_speed) +
-                (double(curve.lower_speed) - double(curve.upper_speed)) / 2);
+// Curves of every kind, up and down grades, for the speeds along them.
+std::vector<SpeedCurve> curves_to_drive() {
+  std::vector<SpeedCurve> curves;
+  for (const HighwayKind kind :
+       {HighwayKind::two_lane, HighwayKind::multilane, HighwayKind::freeway})
+    for (const float grade : {-3.0f, 1.0f, 4.0f, 8.5f})
+      curves.push_back(value_of(speed_curve_for(kind, grade)));
+  return curves;
 }
 
+// What the parameters mean: the truck enters at the upper speed, passes the
+// mean of the two speeds at the midpoint, and settles at the lower speed,
+// never turning back, the same way out from the midpoint either side.
+TEST(SpeedAt, RunsFromTheUpperSpeedThroughTheMeanAtTheMidpointToTheLower) {
+  for (const SpeedCurve& curve : curves_to_drive()) {
+    SCOPED_TRACE(testing::Message() << curve.upper_speed << " to " << curve.lower_speed);
+    const double upper = curve.upper_speed;
+    const double lower = curve.lower_speed;
+    const double midpoint = curve.midpoint;
+    const double scale = curve.scale;
+    const auto at = [&](double x_km) { return value_of(speed_at(curve, x_km)); };
+    EXPECT_NEAR(at(midpoint), (upper + lower) / 2, 1e-12 * upper);
+    EXPECT_NEAR(at(midpoint - 50 * scale), upper, 1e-12 * upper);
+    EXPECT_NEAR(at(midpoint + 50 * scale), lower, 1e-12 * upper);
+    double before = upper;
+    for (int step = -100; step <= 100; ++step) {
+      const double distance = step * scale / 10;
+      const double speed = at(midpoint + distance);
+      EXPECT_GE((speed - before) * (lower - upper), 0) << "at " << distance;
+      EXPECT_NEAR(speed + at(midpoint - distance), upper + lower, 1e-12 * upper) << distance;
+      before = speed;
+    }
+  }
+}
+
+// Back at a speed where curve_position puts it, to within the float the
+// position is stored in.
 TEST(SpeedAt, InvertsCurvePosition) {
-  for (const HighwayKind kind :
-       {HighwayKind::two_lane, HighwayKind::multilane, HighwayKind::freeway}) {
-    for (const float grade : {-3.0f, 1.0f, 4.0f, 8.5f}) {
-      const SpeedCurve curve = value_of(speed_curve_for(kind, grade));
-      const double lower = std::min(curve.lower_speed, curve.upper_speed);
-      const double upper = std::max(curve.lower_speed, curve.upper_speed);
-      for (const double fraction : {0.1, 0.5, 0.9}) {
-        const double speed = lower + (upper - lower) * fraction;
-        const std::optional<float> x = value_of(curve_position(curve, speed));
-        ASSERT_TRUE(x.has_value()) << grade << " " << speed;
-        EXPECT_NEAR(value_of(speed_at(curve, *x)), speed, 1e-4 * speed)
-            << "kind " << int(kind) << " grade " << grade;
-      }
+  for (const SpeedCurve& curve : curves_to_drive()) {
+    const double lower = std::min(curve.lower_speed, curve.upper_speed);
+    const double upper = std::max(curve.lower_speed, curve.upper_speed);
+    for (const double fraction : {0.1, 0.5, 0.9}) {
+      const double speed = lower + (upper - lower) * fraction;
+      const std::optional<float> x = value_of(curve_position(curve, speed));
+      ASSERT_TRUE(x.has_value()) << speed;
+      EXPECT_NEAR(value_of(speed_at(curve, *x)), speed, 1e-4 * speed)
+          << curve.upper_speed << " to " << curve.lower_speed;
     }
   }
 }

@@ -209,14 +209,14 @@ TEST(ProfileRun, APictureIntoAMissingFolderKeepsTheEarlierTable) {
 TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
   struct Case {
     const char* what;
-    const char* file;      // written to the folder under this name...
-    std::string content;   // ...with this content, unless it names a fixture
+    const char* file;                  // the profile, by this name in the folder
+    std::optional<std::string> bytes;  // what it holds; none: there is no such file
     std::vector<std::string> extra;
     std::string error;     // all of standard error after "gradestudy: "
   };
   const std::string units = "<LandXML><Units><Metric linearUnit=\"meter\"/></Units><Alignments>\n";
   const Case cases[] = {
-      {"malformed XML", "broken.xml", "", {}, "broken.xml:11:24: malformed XML: start-end tags mismatch"},
+      {"malformed XML", "broken.xml", profile_fixture_bytes("broken.xml"), {}, "broken.xml:11:24: malformed XML: start-end tags mismatch"},
       {"no ProfAlign", "ground.xml",
        units + "<Alignment name=\"A\"><Profile><ProfSurf/></Profile></Alignment></Alignments></LandXML>",
        {}, "ground.xml: no ProfAlign (design profile) in this LandXML file"},
@@ -242,8 +242,9 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
        {"--alignment", "A"},
        "road.csv: a CSV profile names no alignment or profile to choose; --alignment and "
        "--profile are for LandXML files"},
-      {"no such alignment", "two.xml", "", {"--alignment", "Side"}, "two.xml: no alignment named \"Side\""},
-      {"missing file", "absent.xml", "", {}, "cannot read absent.xml: No such file or directory"},
+      {"no such alignment", "two.xml", profile_fixture_bytes("two-alignments.xml"),
+       {"--alignment", "Side"}, "two.xml: no alignment named \"Side\""},
+      {"missing file", "absent.xml", std::nullopt, {}, "cannot read absent.xml: No such file or directory"},
       {"bad type", "road.csv", "station,elevation\n0,1\n50,2\n", {"--type", "two"},
        "--type \"two\" is not TWO, MULTI or FREEWAY"},
       {"bad speed", "road.csv", "station,elevation\n0,1\n50,2\n", {"--entry-speed", "fast"},
@@ -254,12 +255,7 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
   for (const Case& c : cases) {
     const ScratchDir folder;
     const std::string name = c.file;
-    if (c.what == std::string("malformed XML"))
-      folder.write(name, profile_fixture_bytes("broken.xml"));
-    else if (name == "two.xml")
-      folder.write(name, profile_fixture_bytes("two-alignments.xml"));
-    else if (name != "absent.xml")
-      folder.write(name, c.content);
+    if (c.bytes) folder.write(name, *c.bytes);
     folder.write("table.csv", "an older table\n");
     std::vector<std::string> args = {"profile", name, "-o", "table.csv", "--svg", "road.svg"};
     for (const char* option : {"--type", "--entry-speed"})
@@ -272,7 +268,7 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
     EXPECT_EQ(run.standard_output, "") << c.what;
     EXPECT_EQ(folder.read("table.csv"), "an older table\n") << c.what;
     std::vector<std::string> expected = {"table.csv"};
-    if (name != "absent.xml") expected.insert(expected.begin(), name);
+    if (c.bytes) expected.insert(expected.begin(), name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folder_entries(folder.path()), expected) << c.what;
   }

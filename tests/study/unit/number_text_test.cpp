@@ -1,16 +1,18 @@
 // Number text: which cells are numbers, that their values are gradecheck's,
-// and that written floats read back to themselves.
+// the shortest texts of floats and doubles and that they read back, the
+// memo, and the rounded figures of pictures and summaries.
 #include "study/common/number_text.h"
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "input/number.h"
 
@@ -83,17 +85,28 @@ TEST(NumberText, ANulByteIsNoNumber) {
   EXPECT_EQ(parse_number_text(std::string_view("8\0", 2)).status, NumberTextStatus::not_a_number);
 }
 
-TEST(ShortestText, KnownFigures) {
-  EXPECT_EQ(shortest_text(55.539764f), "55.539764");
-  EXPECT_EQ(shortest_text(600.0f), "600");
-  EXPECT_EQ(shortest_text(-0.0f), "-0");
-  EXPECT_EQ(shortest_text(std::numeric_limits<float>::infinity()), "inf");
-  EXPECT_EQ(shortest_text(1e20f), "1e+20");
+// The shortest text of a float, where more digits would also read back:
+// 0.1f is 0.100000001 to nine digits.
+TEST(ShortestText, WritesTheFewestDigitsThatReadBack) {
+  const std::pair<float, const char*> cases[] = {
+      {55.539764f, "55.539764"},
+      {0.1f, "0.1"},
+      {600.0f, "600"},
+      {80.35f, "80.35"},
+      {-0.0f, "-0"},
+      {1e20f, "1e+20"},
+      {1e-45f, "1e-45"},  // the smallest subnormal
+      {3.4028235e38f, "3.4028235e+38"},
+      {-1.1754944e-38f, "-1.1754944e-38"},  // among the longest
+      {std::numeric_limits<float>::infinity(), "inf"},
+      {-std::numeric_limits<float>::infinity(), "-inf"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(shortest_text(value), text) << text;
 }
 
-// Over floats of every magnitude: the text reads back to the same float,
-// through this module's own reader too, and fits the stated room.
-TEST(ShortestText, ReadsBackToTheSameFloat) {
+// What the study writes for a case, gradecheck reads back to the same
+// float, over floats of every magnitude; the text fits the stated room.
+TEST(ShortestText, ReadsBackThroughTheCaseReader) {
   std::mt19937 random(14);
   for (int i = 0; i < 200000; ++i) {
     const auto bits = static_cast<std::uint32_t>(random());
@@ -102,13 +115,56 @@ TEST(ShortestText, ReadsBackToTheSameFloat) {
     if (!std::isfinite(value)) continue;
     const std::string text = shortest_text(value);
     ASSERT_LE(text.size(), shortest_float_chars);
-    float back = 0;
-    std::from_chars(text.data(), text.data() + text.size(), back);
-    ASSERT_EQ(std::memcmp(&back, &value, sizeof value), 0) << text;
     const NumberText parsed = parse_number_text(text);
     ASSERT_EQ(parsed.status, NumberTextStatus::ok) << text;
     ASSERT_EQ(std::memcmp(&parsed.value, &value, sizeof value), 0) << text;
   }
+}
+
+TEST(ShortestText, AppendsAfterWhatIsThereAndNothingForNoValue) {
+  std::string row = "a,";
+  append_shortest(row, std::nullopt);
+  EXPECT_EQ(row, "a,");
+  append_shortest(row, 4.5f);
+  EXPECT_EQ(row, "a,4.5");
+  char field[shortest_float_chars];
+  EXPECT_EQ(std::string(field, append_shortest(field, -2.0f)), "-2");
+}
+
+// The study's own numbers are doubles: written to the last digit a double
+// needs, and read back by parse_decimal to the same double.
+TEST(DecimalText, WritesDoublesThatReadBack) {
+  EXPECT_EQ(decimal_text(1235), "1235");
+  EXPECT_EQ(decimal_text(0.1 + 0.2), "0.30000000000000004");
+  EXPECT_EQ(decimal_text(1.5e300), "1.5e+300");
+  EXPECT_EQ(decimal_text(-0.0), "-0");
+  std::mt19937_64 random(16);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    const std::string text = decimal_text(value);
+    const std::optional<double> back = parse_decimal(text);
+    ASSERT_TRUE(back) << text;
+    ASSERT_EQ(std::memcmp(&*back, &value, sizeof value), 0) << text;
+  }
+}
+
+TEST(DecimalText, ReadsPlainDecimalsOnly) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"1235", 1235},        {"-4.5", -4.5},    {"+64.980", 64.98},  {"1.2e3", 1200},
+      {"5.", 5},             {".25", 0.25},     {"7E-1", 0.7},       {"0.1", 0.1},
+      {"", std::nullopt},    {"-", std::nullopt}, {".", std::nullopt}, {"1e", std::nullopt},
+      {"1e+", std::nullopt}, {"+-1", std::nullopt}, {"1.2.3", std::nullopt}, {"12+35", std::nullopt},
+      {"inf", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {" 1", std::nullopt},
+      {"1 ", std::nullopt},  {"1e400", std::nullopt}, {"1,5", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_decimal(c.text), c.value) << '"' << c.text << '"';
 }
 
 // The memo answers what the conversion answers, with tokens that share
@@ -129,14 +185,26 @@ TEST(NumberMemo, GivesWhatTheConversionGives) {
   }
 }
 
-TEST(RoundedText, TrimsAndNeverShowsMinusZero) {
-  EXPECT_EQ(rounded_text(2.50), "2.5");
-  EXPECT_EQ(rounded_text(2.0), "2");
-  EXPECT_EQ(rounded_text(-0.001), "0");
-  EXPECT_EQ(rounded_text(1234.5678), "1234.57");
-  EXPECT_EQ(rounded_text(0.125, 2), "0.12");  // the exact binary value, half to even
-  EXPECT_EQ(rounded_text(1e3, 0), "1000");
-  EXPECT_EQ(rounded_text(1e21), "1000000000000000000000");
+// Rounded from the exact binary value, ties to even: 2.675 is stored a
+// little below, 0.125 is a tie, 1.005 is stored below its tie.
+TEST(RoundedText, RoundsTheBinaryValueTrimsAndNeverShowsMinusZero) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2.50, 2, "2.5"},       {2.0, 2, "2"},          {1234.5678, 2, "1234.57"},
+      {2.675, 2, "2.67"},     {1.005, 2, "1"},        {0.125, 2, "0.12"},
+      {0.375, 2, "0.38"},     {-0.125, 2, "-0.12"},   {2.5, 0, "2"},
+      {3.5, 0, "4"},          {0.05, 1, "0.1"},       {1e3, 0, "1000"},
+      {-0.001, 2, "0"},       {-0.0, 2, "0"},         {-0.4, 0, "0"},
+      {1e21, 2, "1000000000000000000000"},
+      {std::numeric_limits<double>::quiet_NaN(), 2, "0"},
+      {-std::numeric_limits<double>::infinity(), 2, "0"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(rounded_text(c.value, c.decimals), c.text) << c.value << " to " << c.decimals;
 }
 
 }  // namespace

@@ -280,23 +280,4 @@ TEST(ProfileLandXml, StopsAtTextAndNestingOverTheLimits) {
   EXPECT_EQ(too_deep.problem->message.rfind("elements nested more than 10000 deep", 0), 0u);
 }
 
-TEST(ProfilePlace, CountsLinesAndColumnsInBytes) {
-  struct Case {
-    std::size_t offset;
-    std::size_t line;
-    std::size_t column;
-  };
-  // CR LF, a lone LF and a lone CR each end a line; the LF of a CR LF is
-  // still on the CR's line.
-  const std::string text = "ab\ncd\r\n\nx\ry\r\rz";
-  const Case cases[] = {{0, 1, 1},  {2, 1, 3},  {3, 2, 1},  {5, 2, 3},  {6, 2, 4},
-                        {7, 3, 1},  {8, 4, 1},  {10, 5, 1}, {12, 6, 1}, {13, 7, 1},
-                        {99, 7, 2}};
-  for (const Case& c : cases) {
-    const TextPlace place = place_of(text, c.offset);
-    EXPECT_EQ(place.line, c.line) << c.offset;
-    EXPECT_EQ(place.column, c.column) << c.offset;
-  }
-}
-
 }  // namespace

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <vector>
 
-#include "study/common/number_text.h"
 #include "study/profile/tangents.h"
 
 namespace {
@@ -100,22 +100,6 @@ TEST(ProfileTangents, RefuseProfilesThatCannotBeCut) {
   unnamed.alignment.clear();
   unnamed.name.clear();
   EXPECT_EQ(check_profile(unnamed)->message, "the profile has 1 PVI; a grade needs at least two");
-}
-
-TEST(ProfileDecimal, ReadsPlainDecimalsOnly) {
-  struct Case {
-    const char* text;
-    std::optional<double> value;
-  };
-  const Case cases[] = {
-      {"1235", 1235},        {"-4.5", -4.5},    {"+64.980", 64.98},  {"1.2e3", 1200},
-      {"5.", 5},             {".25", 0.25},     {"7E-1", 0.7},       {"0.1", 0.1},
-      {"", std::nullopt},    {"-", std::nullopt}, {".", std::nullopt}, {"1e", std::nullopt},
-      {"1e+", std::nullopt}, {"+-1", std::nullopt}, {"1.2.3", std::nullopt}, {"12+35", std::nullopt},
-      {"inf", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {" 1", std::nullopt},
-      {"1 ", std::nullopt},  {"1e400", std::nullopt}, {"1,5", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(parse_decimal(c.text), c.value) << '"' << c.text << '"';
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The SVG writer: its ticks, and documents that XML readers
-// take, with series broken at gaps.
+// The SVG writer: its ticks, and documents that XML readers take, with
+// series broken at gaps, pixels to two decimals and clips numbered per page.
 #include "study/svg/chart.h"
 
 #include "study/common/number_text.h"
@@ -126,6 +126,45 @@ TEST(SvgChart, ASeriesBreaksAtGapsAndKeepsItsValues) {
   EXPECT_STREQ(first.attribute("points").value(), "60,218 90,196");
 }
 
-TEST(SvgDocument, TheSameCallsGiveTheSameBytes) { EXPECT_EQ(chart_with_gaps(), chart_with_gaps()); }
+// Pixels land between whole numbers; the page carries two decimals of
+// them, with a point, and no minus sign on a zero.
+TEST(SvgDocument, WritesPixelsToTwoDecimals) {
+  svg::Document document(400.5, 300.25, "t");
+  document.line({1.0 / 3, 2.0 / 3}, {100.125, -0.001}, {"#000000", 0.5, ""});
+  document.circle({1e-9, 12.345678}, 2.675, "#ffffff");
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_string(document.finish().c_str()));
+  const pugi::xml_node root = xml.child("svg");
+  EXPECT_STREQ(root.attribute("width").value(), "400.5");
+  EXPECT_STREQ(root.attribute("viewBox").value(), "0 0 400.5 300.25");
+  const pugi::xml_node line = root.child("line");
+  std::string attributes;
+  for (const char* name : {"x1", "y1", "x2", "y2", "stroke-width"})
+    attributes += std::string(line.attribute(name).value()) + " ";
+  const pugi::xml_node circle = root.child("circle");
+  for (const char* name : {"cx", "cy", "r"}) attributes += std::string(circle.attribute(name).value()) + " ";
+  EXPECT_EQ(attributes, "0.33 0.67 100.12 0 0.5 0 12.35 2.67 ");
+}
+
+// A page's clips are numbered from 1 whatever was drawn before it, so the
+// same chart is the same bytes in any run, and each clip names its own.
+TEST(SvgDocument, NumbersItsClipsFromOne) {
+  for (int page = 0; page < 2; ++page) {
+    svg::Document document(100, 100, "clips");
+    for (int k = 0; k < 2; ++k) {
+      document.begin_clip({0, 0}, 50, 50);
+      document.end_clip();
+    }
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_string(document.finish().c_str()));
+    std::vector<std::string> names;
+    for (const pugi::xpath_node& node : xml.select_nodes("//clipPath"))
+      names.push_back(node.node().attribute("id").value());
+    for (const pugi::xpath_node& node : xml.select_nodes("//g[@clip-path]"))
+      names.push_back(node.node().attribute("clip-path").value());
+    EXPECT_EQ(names, (std::vector<std::string>{"clip1", "clip2", "url(#clip1)", "url(#clip2)"}))
+        << "page " << page;
+  }
+}
 
 }  // namespace
