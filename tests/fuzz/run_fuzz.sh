@@ -34,7 +34,9 @@ for target in "${targets[@]}"; do
   target_seeds=("${seeds[@]}") dict="${here}/input.dict"
   case "${target}" in
     csv_reader) target_seeds=("${here}/../study/fixtures") ;;
-    profile_reader) target_seeds=("${here}/../study/fixtures/profile") dict="${here}/profile.dict" ;;
+    profile_reader | xml_stream | csv_profile_stream)
+      target_seeds=("${here}/../study/fixtures/profile" "${here}/seeds-profile")
+      dict="${here}/profile.dict" ;;
   esac
   corpus="${build}/fuzz-corpus/${target}"
   log="${build}/fuzz-logs/${target}.log"
