@@ -39,18 +39,21 @@ void ProfileTableStream::begin_profile(const Profile& heading) {
 
 void ProfileTableStream::begin_run(Direction direction) {
   chain_ = SpeedChain(kind_, entry_speed_);
-  if (!style_.markdown) return;
+  if (!style_.markdown) {
+    csv_rows_.emplace(names_, direction, stations_);
+    return;
+  }
   append_markdown_section(rows_, names_, direction, *style_.markdown, first_section_);
   first_section_ = false;
 }
 
-void ProfileTableStream::row(const Tangent& tangent, Direction direction, RunSummary& summary) {
+void ProfileTableStream::row(const Tangent& tangent, RunSummary& summary) {
   const CheckedTangent checked =
       check_tangent(tangent, kind_, entry_speed_, style_.rules.carry_speed ? &chain_ : nullptr);
   if (style_.markdown)
     append_markdown_row(rows_, names_, checked, stations_);
   else
-    append_profile_row(rows_, names_, direction, checked, stations_);
+    csv_rows_->append(rows_, checked);
   summary.add(checked, names_, stations_);
   flush_if_full();
 }
@@ -64,7 +67,7 @@ void ProfileTableStream::flush_if_full() {
 void ProfileTableStream::pvi(const Pvi& pvi) {
   if (forward_)
     if (const std::optional<Tangent> tangent = forward_cutter_.add(pvi))
-      row(*tangent, Direction::forward, forward_summary_);
+      row(*tangent, forward_summary_);
   if (reverse_) {
     const KeptPvi kept{pvi.station, pvi.elevation, pvi.curve_before, pvi.curve_after};
     kept_.append(std::string_view(reinterpret_cast<const char*>(&kept), sizeof kept));
@@ -74,7 +77,7 @@ void ProfileTableStream::pvi(const Pvi& pvi) {
 void ProfileTableStream::end_profile() {
   if (forward_) {
     if (const std::optional<Tangent> tangent = forward_cutter_.finish())
-      row(*tangent, Direction::forward, forward_summary_);
+      row(*tangent, forward_summary_);
     summary_.push_back(forward_summary_.line(names_, Direction::forward));
   }
   if (!reverse_) return;
@@ -93,12 +96,12 @@ void ProfileTableStream::end_profile() {
       const KeptPvi& k = pvis[i];
       if (const std::optional<Tangent> tangent =
               cutter.add(Pvi{k.station, k.elevation, {}, k.curve_before, k.curve_after}))
-        row(*tangent, Direction::reverse, summary);
+        row(*tangent, summary);
     }
     end = begin;
   }
   if (const std::optional<Tangent> tangent = cutter.finish())
-    row(*tangent, Direction::reverse, summary);
+    row(*tangent, summary);
   summary_.push_back(summary.line(names_, Direction::reverse));
 }
 

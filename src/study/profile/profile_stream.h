@@ -16,6 +16,7 @@
 
 #include "model/kinds.h"
 #include "study/profile/profile_markdown.h"
+#include "study/profile/profile_rows.h"
 #include "study/profile/profile_sink.h"
 #include "study/profile/profile_study.h"
 #include "study/profile/profile_summary.h"
@@ -51,7 +52,7 @@ class ProfileTableStream : public ProfileSink {
 
  private:
   void begin_run(Direction direction);
-  void row(const Tangent& tangent, Direction direction, RunSummary& summary);
+  void row(const Tangent& tangent, RunSummary& summary);
   void flush_if_full();
 
   std::vector<Direction> directions_;
@@ -62,6 +63,7 @@ class ProfileTableStream : public ProfileSink {
   std::string rows_;
   Profile names_;  // the profile's heading; no PVIs
   StationStyle stations_;
+  std::optional<ProfileRowWriter> csv_rows_;  // the run's, for CSV
   bool first_section_ = true;
   SpillBytes kept_;  // the profile's PVIs, for the reverse run
   std::vector<std::string> summary_;
