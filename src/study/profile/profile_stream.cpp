@@ -20,9 +20,10 @@ struct KeptPvi {
 }  // namespace
 
 ProfileTableStream::ProfileTableStream(std::vector<Direction> directions, HighwayKind kind,
-                                       float entry_speed, TableStyle style, Write write)
+                                       float entry_speed, TableStyle style, Write write,
+                                       ProfilePicture* picture)
     : directions_(std::move(directions)), kind_(kind), entry_speed_(entry_speed),
-      style_(std::move(style)), write_(std::move(write)), kept_(kept_in_memory),
+      style_(std::move(style)), write_(std::move(write)), picture_(picture), kept_(kept_in_memory),
       forward_cutter_(Direction::forward, style_.rules.curves), chain_(kind, entry_speed) {
   forward_ = std::find(directions_.begin(), directions_.end(), Direction::forward) != directions_.end();
   reverse_ = std::find(directions_.begin(), directions_.end(), Direction::reverse) != directions_.end();
@@ -34,11 +35,13 @@ void ProfileTableStream::begin_profile(const Profile& heading) {
   stations_ = StationStyle{style_.stations, heading.unit};
   kept_.clear();
   forward_summary_ = RunSummary();
+  if (picture_) picture_->begin_profile(heading);
   if (forward_) begin_run(Direction::forward);
 }
 
 void ProfileTableStream::begin_run(Direction direction) {
   chain_ = SpeedChain(kind_, entry_speed_);
+  if (picture_) picture_->begin_run(direction);
   if (!style_.markdown) {
     csv_rows_.emplace(names_, direction, stations_);
     return;
@@ -55,6 +58,7 @@ void ProfileTableStream::row(const Tangent& tangent, RunSummary& summary) {
   else
     csv_rows_->append(rows_, checked);
   summary.add(checked, names_, stations_);
+  if (picture_) picture_->tangent(checked);
   flush_if_full();
 }
 
@@ -65,6 +69,7 @@ void ProfileTableStream::flush_if_full() {
 }
 
 void ProfileTableStream::pvi(const Pvi& pvi) {
+  if (picture_) picture_->pvi(pvi);
   if (forward_)
     if (const std::optional<Tangent> tangent = forward_cutter_.add(pvi))
       row(*tangent, forward_summary_);

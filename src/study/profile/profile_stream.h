@@ -16,6 +16,7 @@
 
 #include "model/kinds.h"
 #include "study/profile/profile_markdown.h"
+#include "study/profile/profile_picture.h"
 #include "study/profile/profile_rows.h"
 #include "study/profile/profile_sink.h"
 #include "study/profile/profile_study.h"
@@ -39,8 +40,9 @@ class ProfileTableStream : public ProfileSink {
   // at a time, in the order of append_profile_table or
   // append_profile_markdown.
   using Write = std::function<void(std::string_view rows)>;
+  // A non-null `picture` is also given every PVI and checked tangent.
   ProfileTableStream(std::vector<Direction> directions, HighwayKind kind, float entry_speed,
-                     TableStyle style, Write write);
+                     TableStyle style, Write write, ProfilePicture* picture = nullptr);
 
   void begin_profile(const Profile& heading) override;
   void pvi(const Pvi& pvi) override;
@@ -60,6 +62,7 @@ class ProfileTableStream : public ProfileSink {
   float entry_speed_;
   TableStyle style_;
   Write write_;
+  ProfilePicture* picture_;
   std::string rows_;
   Profile names_;  // the profile's heading; no PVIs
   StationStyle stations_;
