@@ -7,15 +7,8 @@
 namespace {
 
 constexpr std::size_t flush_bytes = std::size_t{1} << 20;
+constexpr std::size_t block_pvis = 4096;
 constexpr std::size_t kept_in_memory = std::size_t{4} << 20;  // 128 Ki PVIs
-
-// What the reverse run needs of a PVI: the quarter rule reads its curves.
-struct KeptPvi {
-  double station;
-  double elevation;
-  double curve_before;
-  double curve_after;
-};
 
 }  // namespace
 
@@ -70,17 +63,30 @@ void ProfileTableStream::flush_if_full() {
 
 void ProfileTableStream::pvi(const Pvi& pvi) {
   if (picture_) picture_->pvi(pvi);
-  if (forward_)
-    if (const std::optional<Tangent> tangent = forward_cutter_.add(pvi))
-      row(*tangent, forward_summary_);
+  if (forward_) {
+    forward_block_.push_back(KeptPvi{pvi.station, pvi.elevation, pvi.curve_before, pvi.curve_after});
+    if (forward_block_.size() == block_pvis) forward_rows();
+  }
   if (reverse_) {
     const KeptPvi kept{pvi.station, pvi.elevation, pvi.curve_before, pvi.curve_after};
     kept_.append(std::string_view(reinterpret_cast<const char*>(&kept), sizeof kept));
   }
 }
 
+// The forward rows of the PVIs held, in one go: formatted one at a time
+// between the parser's callbacks they take markedly longer, the two
+// pushing each other out of the processor's caches (bench/README.md).
+void ProfileTableStream::forward_rows() {
+  for (const KeptPvi& k : forward_block_)
+    if (const std::optional<Tangent> tangent =
+            forward_cutter_.add(Pvi{k.station, k.elevation, {}, k.curve_before, k.curve_after}))
+      row(*tangent, forward_summary_);
+  forward_block_.clear();
+}
+
 void ProfileTableStream::end_profile() {
   if (forward_) {
+    forward_rows();
     if (const std::optional<Tangent> tangent = forward_cutter_.finish())
       row(*tangent, forward_summary_);
     summary_.push_back(forward_summary_.line(names_, Direction::forward));
@@ -90,7 +96,7 @@ void ProfileTableStream::end_profile() {
   begin_run(Direction::reverse);
   RunSummary summary;
   TangentCutter cutter(Direction::reverse, style_.rules.curves);
-  constexpr std::size_t block = 4096;
+  constexpr std::size_t block = block_pvis;
   std::vector<KeptPvi> pvis(block);
   std::size_t end = kept_.size() / sizeof(KeptPvi);
   while (end > 0) {

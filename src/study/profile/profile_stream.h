@@ -1,7 +1,7 @@
 // The profile study as the PVIs arrive: each tangent is checked and its row
-// formatted as soon as it is known (its second PVI read, or by the quarter
-// rule the PVI after it), the forward run at once, the reverse run from the
-// profile's PVIs kept aside (spill_bytes.h) until its end. Only the
+// formatted once it is known (its second PVI read, or by the quarter rule
+// the PVI after it), the forward run a block of PVIs at a time, the reverse
+// run from the profile's PVIs kept aside (spill_bytes.h) until its end. Only the
 // summary's counts and first ranges are held, so a profile of any length
 // is studied in bounded memory. Expects PVIs that pass the check
 // (PviCheck) as they come.
@@ -56,6 +56,15 @@ class ProfileTableStream : public ProfileSink {
   void begin_run(Direction direction);
   void row(const Tangent& tangent, RunSummary& summary);
   void flush_if_full();
+  void forward_rows();
+
+  // What the runs need of a PVI: the quarter rule reads its curves.
+  struct KeptPvi {
+    double station;
+    double elevation;
+    double curve_before;
+    double curve_after;
+  };
 
   std::vector<Direction> directions_;
   HighwayKind kind_;
@@ -73,6 +82,7 @@ class ProfileTableStream : public ProfileSink {
   bool forward_ = false;
   bool reverse_ = false;
   TangentCutter forward_cutter_;
+  std::vector<KeptPvi> forward_block_;  // read, their rows not yet formed
   SpeedChain chain_;
   RunSummary forward_summary_;
 };
