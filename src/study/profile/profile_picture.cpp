@@ -35,8 +35,8 @@ void ThinnedPoints::widen() {
     merged.last = b.last;
     merged.low = b.low.at.y < a.low.at.y ? b.low : a.low;
     merged.high = b.high.at.y > a.high.at.y ? b.high : a.high;
-    merged.largest_step = std::max({a.largest_step, b.largest_step,
-                                    std::fabs(b.first.at.y - a.last.at.y)});
+    merged.largest_step =
+        std::max({a.largest_step, b.largest_step, std::fabs(b.first.at.y - a.last.at.y)});
     merged.count = a.count + b.count;
   }
   std::fill(bins_.begin() + bin_count / 2, bins_.end(), Bin());
@@ -179,7 +179,8 @@ void ProfilePicture::thin_tangent(PictureRun& run, const CheckedTangent& checked
   const double extent = p.high_station - p.low_station;
   const auto may_be_wide = [extent](const CheckedTangent& c) {
     const Tangent& w = c.tangent;
-    return std::fabs(w.to_station - w.from_station) * picture_plot_width > picture_label_pixels * extent;
+    return std::fabs(w.to_station - w.from_station) * picture_plot_width >
+           picture_label_pixels * extent;
   };
   if (may_be_wide(checked)) run.wide.push_back({order, checked});
   if (run.wide.size() > 64)

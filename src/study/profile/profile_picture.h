@@ -21,7 +21,8 @@ inline constexpr double picture_plot_width = 1060;  // px
 // A tangent is labelled with its critical length where it is wider than
 // this on the page.
 inline constexpr double picture_label_pixels = 90;
-inline constexpr std::size_t picture_dense_points = 4 * static_cast<std::size_t>(picture_plot_width);
+inline constexpr std::size_t picture_dense_points =
+    4 * static_cast<std::size_t>(picture_plot_width);
 
 // Points that go along the station one way, each with its place in the
 // sequence, kept per bin of station: the first, lowest, highest and last

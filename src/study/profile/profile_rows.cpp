@@ -9,7 +9,8 @@
 
 ProfileRowWriter::ProfileRowWriter(const Profile& names, Direction direction,
                                    const StationStyle& stations)
-    : names_(&names), stations_(stations),
+    : names_(&names),
+      stations_(stations),
       plain_(stations.notation == StationNotation::decimal && names.equations.empty()) {
   append_csv_field(prefix_, names.alignment);
   prefix_ += ',';
@@ -23,8 +24,8 @@ std::string_view ProfileRowWriter::station(double internal) {
   for (std::size_t i = 0; i < stations_seen_.size(); ++i) {
     Station& seen = stations_seen_[i];
     // Bit for bit: -0 and 0 are written apart.
-    if (seen.known && std::bit_cast<std::uint64_t>(seen.internal) ==
-                          std::bit_cast<std::uint64_t>(internal)) {
+    if (seen.known &&
+        std::bit_cast<std::uint64_t>(seen.internal) == std::bit_cast<std::uint64_t>(internal)) {
       older_ = 1 - i;
       return seen.text;
     }
@@ -47,7 +48,8 @@ std::string_view ProfileRowWriter::recurring(float value) {
   Recurring& slot = recurring_[(bits * 2654435761u) >> 22];
   if (slot.length == 0 || slot.bits != bits) {
     slot.bits = bits;
-    slot.length = static_cast<std::uint8_t>(append_shortest(slot.text.data(), value) - slot.text.data());
+    slot.length =
+        static_cast<std::uint8_t>(append_shortest(slot.text.data(), value) - slot.text.data());
   }
   return {slot.text.data(), slot.length};
 }

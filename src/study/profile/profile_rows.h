@@ -32,7 +32,7 @@ class ProfileRowWriter {
 
   const Profile* names_;
   StationStyle stations_;
-  bool plain_;  // decimal stations and no equations: written as read
+  bool plain_;          // decimal stations and no equations: written as read
   std::string prefix_;  // "alignment,profile,direction,"
   struct Station {
     double internal = 0;

@@ -15,9 +15,15 @@ constexpr std::size_t kept_in_memory = std::size_t{4} << 20;  // 128 Ki PVIs
 ProfileTableStream::ProfileTableStream(std::vector<Direction> directions, HighwayKind kind,
                                        float entry_speed, TableStyle style, Write write,
                                        ProfilePicture* picture)
-    : directions_(std::move(directions)), kind_(kind), entry_speed_(entry_speed),
-      style_(std::move(style)), write_(std::move(write)), picture_(picture), kept_(kept_in_memory),
-      forward_cutter_(Direction::forward, style_.rules.curves), chain_(kind, entry_speed) {
+    : directions_(std::move(directions)),
+      kind_(kind),
+      entry_speed_(entry_speed),
+      style_(std::move(style)),
+      write_(std::move(write)),
+      picture_(picture),
+      kept_(kept_in_memory),
+      forward_cutter_(Direction::forward, style_.rules.curves),
+      chain_(kind, entry_speed) {
   forward_ = std::find(directions_.begin(), directions_.end(), Direction::forward) != directions_.end();
   reverse_ = std::find(directions_.begin(), directions_.end(), Direction::reverse) != directions_.end();
 }
@@ -64,7 +70,8 @@ void ProfileTableStream::flush_if_full() {
 void ProfileTableStream::pvi(const Pvi& pvi) {
   if (picture_) picture_->pvi(pvi);
   if (forward_) {
-    forward_block_.push_back(KeptPvi{pvi.station, pvi.elevation, pvi.curve_before, pvi.curve_after});
+    forward_block_.push_back(
+        KeptPvi{pvi.station, pvi.elevation, pvi.curve_before, pvi.curve_after});
     if (forward_block_.size() == block_pvis) forward_rows();
   }
   if (reverse_) {
@@ -111,8 +118,7 @@ void ProfileTableStream::end_profile() {
     }
     end = begin;
   }
-  if (const std::optional<Tangent> tangent = cutter.finish())
-    row(*tangent, summary);
+  if (const std::optional<Tangent> tangent = cutter.finish()) row(*tangent, summary);
   summary_.push_back(summary.line(names_, Direction::reverse));
 }
 

@@ -3,8 +3,8 @@
 // writes them.
 #include "study/profile/profile_study.h"
 
-#include "study/profile/profile_rows.h"
 #include "study/common/study_case.h"
+#include "study/profile/profile_rows.h"
 
 CheckedTangent check_tangent(const Tangent& tangent, HighwayKind kind, float entry_speed,
                              SpeedChain* chain) {

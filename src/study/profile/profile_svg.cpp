@@ -140,7 +140,8 @@ class Panel {
       const svg::Point from{top.mark.x, top.mark.y - mark_half_height}, to{top.mark.x, bottom};
       pieces.push_back({from, to});
       chart_.keep_clear(from, to);
-      values += (values.empty() ? "" : ";") + decimal_text(top.end.x) + "," + decimal_text(top.end.y);
+      values +=
+          (values.empty() ? "" : ";") + decimal_text(top.end.x) + "," + decimal_text(top.end.y);
       i = next;
     }
     document_.path(pieces, mark_stroke, values);
@@ -251,10 +252,9 @@ void draw_dots(svg::Document& document, svg::Chart& chart,
       if (!band.empty() && i == 0) {
         const svg::Point a = chart.pixel(band.back()), b = chart.pixel(at);
         const bool close = std::hypot(a.x - b.x, a.y - b.y) <= band_step;
-        const bool overlapping = before && before->filled && here.filled &&
-                                 std::fabs(a.x - b.x) <= band_step &&
-                                 before->low <= here.high + band_step &&
-                                 here.low <= before->high + band_step;
+        const bool overlapping =
+            before && before->filled && here.filled && std::fabs(a.x - b.x) <= band_step &&
+            before->low <= here.high + band_step && here.low <= before->high + band_step;
         joined = close || overlapping;
       }
       if (!joined) end_band();

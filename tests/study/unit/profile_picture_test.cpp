@@ -102,8 +102,8 @@ std::string streamed_picture(const Profile& road, const std::vector<Direction>& 
   ProfilePicture picture;
   TableStyle style;
   style.rules = rules;
-  ProfileTableStream stream(directions, HighwayKind::two_lane, 80, style,
-                            [](std::string_view) {}, &picture);
+  ProfileTableStream stream(
+      directions, HighwayKind::two_lane, 80, style, [](std::string_view) {}, &picture);
   stream.begin_profile(road);
   for (const Pvi& pvi : road.pvis) stream.pvi(pvi);
   stream.end_profile();
@@ -134,13 +134,13 @@ TEST(ProfilePicture, IsTheSameStreamedAsDrawnFromTheWholeStudy) {
 
 TEST(ProfilePicture, OfAProfileFarLongerThanItsPlotStaysSmallAndShowsItsExtremes) {
   const std::vector<Profile> roads = {long_road(200000, 3)};
-  const std::vector<ProfileRun> runs = study_profiles(
-      roads, {Direction::forward, Direction::reverse}, HighwayKind::two_lane, 80);
+  const std::vector<ProfileRun> runs =
+      study_profiles(roads, {Direction::forward, Direction::reverse}, HighwayKind::two_lane, 80);
   const std::string svg = profile_svg(runs, "TWO", 80);
   EXPECT_LT(svg.size(), 1000000u);  // every PVI drawn would be some 30 MB
-  const auto [lowest, highest] = std::minmax_element(
-      roads[0].pvis.begin(), roads[0].pvis.end(),
-      [](const Pvi& a, const Pvi& b) { return a.elevation < b.elevation; });
+  const auto [lowest, highest] =
+      std::minmax_element(roads[0].pvis.begin(), roads[0].pvis.end(),
+                          [](const Pvi& a, const Pvi& b) { return a.elevation < b.elevation; });
   for (const Pvi* pvi : {&*lowest, &*highest}) {
     const std::string values = decimal_text(pvi->station) + "," + decimal_text(pvi->elevation);
     EXPECT_NE(svg.find(values), std::string::npos) << values;

@@ -25,8 +25,8 @@ std::string reference_row(const Profile& names, Direction direction, const Check
   append_csv_field(row, names.name);
   row += "," + std::string(direction_name(direction)) + "," +
          table_station(names, c.tangent.from_station, stations) + "," +
-         table_station(names, c.tangent.to_station, stations) + "," + field(c.tangent.grade) +
-         "," + field(c.tangent.length) + "," + field(c.result.crawl_speed) + "," +
+         table_station(names, c.tangent.to_station, stations) + "," + field(c.tangent.grade) + "," +
+         field(c.tangent.length) + "," + field(c.result.crawl_speed) + "," +
          field(c.result.critical_length) + "," + std::string(outcome_name(c.result.outcome));
   if (c.carried) {
     row += "," + field(c.carried->speed_in) + "," + field(c.carried->speed_out) + ",";
@@ -41,10 +41,11 @@ TEST(ProfileRows, AreTheRowsFormedFieldByField) {
   // Long climbs and falls with curves, two station equations, names that
   // need quotes.
   Profile road{"Main, north", "FG \"final\"", {}};
-  const double points[][2] = {{0, 100},     {600, 130},   {900, 131},  {1500, 100},
+  const double points[][2] = {{0, 100},         {600, 130},  {900, 131},    {1500, 100},
                               {1500.25, 100.5}, {2400, 160}, {2400.5, 160}, {3000, 120},
-                              {3600, 150},  {4000, 151}};
-  for (const auto& [station, elevation] : points) road.pvis.push_back({station, elevation, {}, 40, 40});
+                              {3600, 150},      {4000, 151}};
+  for (const auto& [station, elevation] : points)
+    road.pvis.push_back({station, elevation, {}, 40, 40});
   road.equations = {{1000, 5000}, {2500, 100}};
   road.unit = LengthUnit::us_survey_foot;
   for (const StationNotation notation : {StationNotation::decimal, StationNotation::plus})
