@@ -34,6 +34,7 @@ for target in "${targets[@]}"; do
   target_seeds=("${seeds[@]}") dict="${here}/input.dict"
   case "${target}" in
     csv_reader) target_seeds=("${here}/../study/fixtures") ;;
+    batch_paths) target_seeds=("${here}/../study/fixtures") dict="${here}/batch.dict" ;;
     profile_reader) target_seeds=("${here}/../study/fixtures/profile") dict="${here}/profile.dict" ;;
   esac
   corpus="${build}/fuzz-corpus/${target}"
