@@ -45,9 +45,12 @@ Reading read_all(const std::string& bytes, std::size_t buffer) {
   return reading;
 }
 
+// Lines as the reader counts them: CR LF, a lone CR and a lone LF each end
+// one.
 std::size_t lines_in(const std::string& bytes) {
   std::size_t lines = 1;
-  for (const char c : bytes) lines += c == '\n';
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    lines += bytes[i] == '\r' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'));
   return lines;
 }
 
