@@ -22,6 +22,11 @@ set(allowed_study/batch "model/;study/common/")
 set(allowed_study/charts "model/;report/format_fixed.h;study/common/;study/svg/")
 set(allowed_study/profile "model/;study/common/;study/svg/")
 set(allowed_study/commands "study/common/;study/batch/;study/charts/;study/profile/;version.h")
+# The ground of the page's run: the POSIX ground's headers, another platform.
+set(allowed_process/wasi "process/")
+# The page stands on both programs: the run, gradestudy, and the reader
+# of input.txt for the values its charts are drawn for.
+set(allowed_web "run/;study/;model/;input/;report/;process/;version.h")
 
 if(NOT SOURCE_ROOT)
   message(FATAL_ERROR "check_layers.cmake: SOURCE_ROOT not given")

@@ -6,6 +6,8 @@
 #   clang     Clang 14, every test (the build warning-free there too)
 #   sanitize  GCC with AddressSanitizer and UndefinedBehaviorSanitizer, every
 #             test, the fault-injection and property tests included
+#   web       the page (WebAssembly) in headless Chromium, against the
+#             native programs built beside it
 #   fuzz      the libFuzzer targets, each for GRADECHECK_FUZZ_SECONDS (45)
 # Each configuration's output goes to build/logs/<configuration>.log and is
 # shown only when the configuration fails (GRADECHECK_VERBOSE=1 shows it as
@@ -34,7 +36,7 @@ outcome() {
   fi
 }
 
-configurations=(example default clang sanitize fuzz)
+configurations=(example default clang sanitize web fuzz)
 mkdir -p build/logs
 summary=()
 failed=()

@@ -19,6 +19,10 @@ packages=(
   libgtest-dev clang libclang-rt-dev util-linux groff-base man-db dpkg-dev lintian
   # gradestudy and its chart tests
   libcli11-dev libexpat1-dev libpugixml-dev librsvg2-bin libpng-dev
+  # the page: Clang for WebAssembly with its C and C++ libraries, and the
+  # browser its tests drive
+  lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  chromium chromium-driver python3-selenium
 )
 
 if [[ "${1:-}" == --list ]]; then

@@ -17,6 +17,10 @@ enum class CaseOutcome {
   no_solution_r1,
   no_solution_r2,
   math_failure,
+  // A grade below zero whose check stops at the crawl speed, as the study
+  // programs report it: the curves, fitted on upgrades, extrapolate to
+  // crawl speeds no truck runs. check_case itself never gives it.
+  downgrade,
 };
 
 struct CaseResult {

@@ -45,8 +45,7 @@ Reading read_all(const std::string& bytes, std::size_t buffer) {
   return reading;
 }
 
-// Lines as the reader counts them: CR LF, a lone CR and a lone LF each end
-// one.
+// CR LF, a lone CR and a lone LF each end a line.
 std::size_t lines_in(const std::string& bytes) {
   std::size_t lines = 1;
   for (std::size_t i = 0; i < bytes.size(); ++i)

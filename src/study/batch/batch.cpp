@@ -17,6 +17,7 @@
 #include "study/common/csv.h"
 #include "study/common/csv_header.h"
 #include "study/common/number_text.h"
+#include "study/common/study_case.h"
 #include "study/common/study_error.h"
 
 namespace {
@@ -118,14 +119,16 @@ void append_result(std::string& out, const RowCase& row, GradeMemo* memo) {
   out += ',';
   const float entry_speed = row.numbers[0], grade = row.numbers[1], grade_length = row.numbers[2];
   if (memo == nullptr) {
-    const CaseResult result = check_case(row.kind, entry_speed, grade, grade_length);
+    const CaseResult result = study_case(row.kind, entry_speed, grade, grade_length);
     append_shortest(out, result.crawl_speed);
     append_outcome(out, result);
     return;
   }
   const GradeMemo::Entry& stages = memo->stages(row.kind, grade);
-  out += stages.crawl_speed_text();
-  append_outcome(out, check_case(stages.stages, entry_speed, grade_length));
+  const CaseResult result = study_case(stages.stages, entry_speed, grade, grade_length);
+  // The remembered text is that of this very crawl speed, when it is shown.
+  if (result.crawl_speed) out += stages.crawl_speed_text();
+  append_outcome(out, result);
 }
 
 }  // namespace

@@ -118,25 +118,27 @@ std::string critical_chart_svg(HighwayKind kind, const std::vector<float>& grade
     subtitle.push_back("No grade in the range has a critical length at these entry speeds.");
   else if (gaps)
     subtitle.push_back("Gaps: grades where the model gives no critical length.");
+  // Every line is named, even a single one, above the plot where it
+  // hides nothing.
+  std::vector<svg::LegendEntry> legend;
+  for (std::size_t i = 0; i < series.size(); ++i)
+    legend.push_back({"entry " + report_figure(series[i].entry_speed, 1) + " km/h",
+                      svg::series_stroke(i, 2.5)});
   const double top = chart_page::begin(
-      document, "Critical length, " + std::string(kind_description(kind)), subtitle);
+      document, "Critical length, " + std::string(kind_description(kind)), subtitle, legend);
   svg::Chart chart(document, chart_page::plot_left, top, chart_page::plot_width,
                    chart_page::plot_height(top), {"grade (%)", x_ticks, false},
                    {"critical length (m)", y_ticks, log_lengths});
   chart.draw_axes();
 
-  std::vector<svg::LegendEntry> legend;
   for (std::size_t i = 0; i < series.size(); ++i) {
-    const svg::Stroke stroke{svg::series_colour(i), 2.5, ""};
     std::vector<svg::Point> points;
     for (std::size_t g = 0; g < grades.size(); ++g) {
       const std::optional<float>& length = series[i].lengths[g];
       const bool drawn = length && std::isfinite(*length) && (!log_lengths || *length > 0);
       points.push_back({double(grades[g]), drawn ? double(*length) : gap});
     }
-    chart.series(points, stroke, shortest_of);
-    legend.push_back({"entry " + report_figure(series[i].entry_speed, 1) + " km/h", stroke});
+    chart.series(points, legend[i].stroke, shortest_of);
   }
-  if (series.size() > 1) chart.legend(legend);
   return document.finish();
 }

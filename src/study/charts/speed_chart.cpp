@@ -73,6 +73,10 @@ Summary summary_of(const SpeedChartCase& c, const CaseResult& r) {
       v.notes.push_back("The truck never slows to " + drop + ": its speed levels off at " +
                         speed_text(r.curve->lower_speed) + ".");
       break;
+    case CaseOutcome::downgrade:  // not given by check_case; named for completeness
+      v.title = "a downgrade";
+      v.notes.push_back("The truck holds or gains speed on a downgrade, so no curve is drawn.");
+      break;
     case CaseOutcome::math_failure:
       v.title = "no result";
       v.notes.push_back("The model cannot compute this case: " +
@@ -168,5 +172,6 @@ std::string speed_chart_svg(const SpeedChartCase& c) {
   if (c.grade_length)
     chart.vertical_line(*c.grade_length, length_stroke,
                         "grade length " + length_text(*c.grade_length));
+  chart.draw_labels();
   return document.finish();
 }

@@ -155,7 +155,8 @@ void add_profile_command(CLI::App& app) {
   CLI::App* profile = app.add_subcommand(
       "profile", "Check every grade of a road's vertical profile (LandXML or a CSV of PVIs)");
   profile->add_option("FILE", options->input,
-                      "LandXML 1.2 file, or CSV with station,elevation; standard input for -")
+                      "LandXML 1.1, 1.2 or 2.0 (any namespace), or a CSV profile with columns "
+                      "station,elevation in metres; standard input for -")
       ->required();
   profile->add_option("--type", options->type, "highway type: TWO, MULTI or FREEWAY")->required();
   profile->add_option("--entry-speed", options->entry_speed, "truck entry speed, km/h")->required();
@@ -166,6 +167,14 @@ void add_profile_command(CLI::App& app) {
                       "write the table to this file (whole or not at all) instead of "
                       "standard output");
   profile->add_option("--svg", options->svg, "draw the profile and its findings to this SVG file");
+  profile->footer(
+      "Writes one row per tangent and direction: alignment, profile, direction, from_station,\n"
+      "to_station, grade, length, crawl_speed, critical_length, outcome (not_level, level,\n"
+      "near_crawl_speed, downgrade, no_solution_r1, no_solution_r2, math_failure), and a\n"
+      "summary on standard error. Feet are converted to metres. Refused with status 2 and\n"
+      "nothing written: malformed input, station equations, a PVI that is not two numbers,\n"
+      "stations that do not increase, fewer than two PVIs, a choice the file does not have.\n"
+      "See gradestudy(1) for each column, outcome and refusal.");
   profile->add_option("--alignment", options->alignment,
                       "take only the LandXML alignment of this name");
   profile->add_option("--profile", options->profile, "take only the ProfAlign of this name");

@@ -23,6 +23,7 @@ std::string_view outcome_name(CaseOutcome outcome) {
     case CaseOutcome::near_crawl_speed: return "near_crawl_speed";
     case CaseOutcome::no_solution_r1: return "no_solution_r1";
     case CaseOutcome::no_solution_r2: return "no_solution_r2";
+    case CaseOutcome::downgrade: return "downgrade";
     case CaseOutcome::math_failure: break;
   }
   return "math_failure";

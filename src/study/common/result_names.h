@@ -14,7 +14,7 @@
 std::string_view kind_name(HighwayKind kind);
 
 // "not_level", "level", "near_crawl_speed", "no_solution_r1",
-// "no_solution_r2", "math_failure".
+// "no_solution_r2", "math_failure", "downgrade".
 std::string_view outcome_name(CaseOutcome outcome);
 
 // "exp: OVERFLOW".

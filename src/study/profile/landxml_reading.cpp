@@ -56,6 +56,8 @@ std::size_t split_words(std::string_view text, std::string_view* words, std::siz
 LandXmlReading::LandXmlReading(const ProfileChoice& choice, ProfileSink& sink)
     : choice_(choice), sink_(sink) {}
 
+constexpr std::size_t names_listed = 10;
+
 void LandXmlReading::refuse(std::optional<TextPlace> place, std::string message) {
   if (!problem_) problem_ = InputProblem{place, std::move(message)};
   in_pvi_ = false;
@@ -63,6 +65,7 @@ void LandXmlReading::refuse(std::optional<TextPlace> place, std::string message)
 
 void LandXmlReading::stop(TextPlace place, std::string message) {
   problem_ = InputProblem{place, std::move(message)};
+  equation_refused_ = false;
   stopped_ = true;
   in_pvi_ = false;
 }
@@ -74,6 +77,9 @@ void LandXmlReading::start_element(std::string_view name, std::span<const XmlAtt
                     " deep; gradestudy reads no deeper");
     return;
   }
+  // Alignments are counted to the end of the file, whatever else happens.
+  if (depth_ == 2) in_alignments_ = local_name(name) == "Alignments";
+  if (depth_ == 3 && in_alignments_ && local_name(name) == "Alignment") ++alignment_count_;
   if (problem_) return;
   if (ignored_depth_ > 0) {
     ++ignored_depth_;
@@ -122,7 +128,7 @@ void LandXmlReading::start_element(std::string_view name, std::span<const XmlAtt
     case At::alignment:
       if (local == "StaEquation" && !equation_place_) {
         equation_place_ = place;
-        if (alignment_took_profile_) refuse(place, equation_message());
+        if (alignment_took_profile_) refuse_equation(place);
       } else if (local == "Profile") {
         profile_name_ = std::string(attribute(attributes, "name").value_or(""));
         next = At::profile;
@@ -132,6 +138,9 @@ void LandXmlReading::start_element(std::string_view name, std::span<const XmlAtt
       if (local == "ProfAlign") {
         start_prof_align(attributes);
         next = At::prof_align;
+      } else if (local == "ProfSurf" && alignment_chosen_ && choice_.profile &&
+                 attribute(attributes, "name") == std::optional<std::string_view>(*choice_.profile)) {
+        ground_profile_asked_ = true;
       }
       break;
     case At::prof_align:
@@ -193,16 +202,31 @@ void LandXmlReading::text(std::string_view chars, TextPlace) {
   pvi_text_ += chars;
 }
 
-std::string LandXmlReading::equation_message() const {
+void LandXmlReading::refuse_equation(TextPlace place) {
   // Stations jump at an equation; a grade across the jump would be made of
-  // two stationings. Not read at all, rather than misread.
-  return "alignment " + quoted_for_message(alignment_name_) +
-         " has station equations (StaEquation), which gradestudy profile does not follow; "
-         "choose another alignment with --alignment";
+  // two stationings. Not read at all, rather than misread. Whether another
+  // alignment can be chosen is known at the end of the file.
+  if (problem_) return;
+  refuse(place, "alignment " + quoted_for_message(alignment_name_) +
+                    " has station equations (StaEquation), which gradestudy profile does not "
+                    "follow");
+  equation_refused_ = true;
+}
+
+std::string LandXmlReading::alignment_list() const {
+  std::string list;
+  for (std::size_t i = 0; i < alignment_names_.size(); ++i) {
+    if (i > 0) list += i + 1 == alignment_names_.size() && alignment_count_ <= names_listed ? " and " : ", ";
+    list += quoted_for_message(alignment_names_[i]);
+  }
+  if (alignment_count_ > alignment_names_.size())
+    list += " and " + std::to_string(alignment_count_ - alignment_names_.size()) + " more";
+  return list;
 }
 
 void LandXmlReading::start_alignment(std::span<const XmlAttribute> attributes) {
   alignment_name_ = std::string(attribute(attributes, "name").value_or(""));
+  if (alignment_names_.size() < names_listed) alignment_names_.push_back(alignment_name_);
   alignment_chosen_ = !choice_.alignment || *choice_.alignment == alignment_name_;
   alignment_found_ = alignment_found_ || alignment_chosen_;
   equation_place_.reset();
@@ -217,7 +241,7 @@ void LandXmlReading::start_prof_align(std::span<const XmlAttribute> attributes) 
   if (name.empty()) name = profile_name_;
   if (choice_.profile && *choice_.profile != name) return;
   if (equation_place_) {
-    refuse(*equation_place_, equation_message());
+    refuse_equation(*equation_place_);
     return;
   }
   taking_ = true;
@@ -270,6 +294,10 @@ void LandXmlReading::end_pvi() {
 }
 
 std::optional<InputProblem> LandXmlReading::finish() {
+  if (problem_ && equation_refused_ && alignment_count_ > 1) {
+    problem_->message += "; choose another alignment with --alignment";
+    equation_refused_ = false;
+  }
   if (problem_) return problem_;
   if (!units_done_) {
     return InputProblem{seen_root_ ? std::optional<TextPlace>(root_place_) : std::nullopt,
@@ -281,11 +309,18 @@ std::optional<InputProblem> LandXmlReading::finish() {
   if (!any_prof_align_)
     message = "no ProfAlign (design profile) in this LandXML file";
   else if (!alignment_found_)
-    message = "no alignment named " + quoted_for_message(*choice_.alignment);
+    // Names are matched exactly, case and all: the names there are show
+    // what was meant.
+    message = "no alignment named " + quoted_for_message(*choice_.alignment) +
+              (alignment_count_ == 1 ? "; the file's one alignment is " : "; the file's alignments are ") +
+              alignment_list();
   else if (choice_.profile && choice_.alignment)
     message = "alignment " + quoted_for_message(*choice_.alignment) + " has no ProfAlign named " +
               quoted_for_message(*choice_.profile);
   else if (choice_.profile)
     message = "no ProfAlign named " + quoted_for_message(*choice_.profile);
+  if (choice_.profile && ground_profile_asked_)
+    message += ": " + quoted_for_message(*choice_.profile) +
+               " is a ProfSurf, a ground profile, not a design profile";
   return InputProblem{std::nullopt, message};
 }

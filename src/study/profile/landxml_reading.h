@@ -71,7 +71,8 @@ class LandXmlReading : public XmlEvents {
   void start_prof_align(std::span<const XmlAttribute> attributes);
   void end_units();
   void end_pvi();
-  std::string equation_message() const;
+  void refuse_equation(TextPlace place);
+  std::string alignment_list() const;  // "\"A\", \"B\" and \"C\"", the first few
   void refuse(std::optional<TextPlace> place, std::string message);
   void stop(TextPlace place, std::string message);
 
@@ -112,6 +113,16 @@ class LandXmlReading : public XmlEvents {
   bool any_prof_align_ = false;
   bool alignment_found_ = false;
   bool took_any_ = false;
+
+  // For messages that help choose: the alignments' names (the first few),
+  // how many alignments the file has (counted to its end, after a problem
+  // too), whether a ProfSurf has the name asked for as a profile, and
+  // whether the problem is the station-equation refusal.
+  std::vector<std::string> alignment_names_;
+  std::size_t alignment_count_ = 0;
+  bool in_alignments_ = false;
+  bool ground_profile_asked_ = false;
+  bool equation_refused_ = false;
 };
 
 #endif  // GRADECHECK_STUDY_LANDXML_READING_H_

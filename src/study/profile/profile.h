@@ -33,9 +33,13 @@ struct InputProblem {
   std::string message;
 };
 
-// "profile \"Design\" of alignment \"CL\"", or "the profile" when it has
-// no names (a CSV file): for messages.
+// "profile \"Design\" of alignment \"CL\"", "profile and alignment
+// \"CL\"" when the two names are the same, or "the profile" when it has
+// no names (a CSV file): for messages and titles.
 std::string profile_label(const Profile& profile);
+
+// The same words with the names whole, as they are, for a picture's title.
+std::string profile_title(const Profile& profile);
 
 // "PVI 3 of profile ...", counting from 1.
 std::string pvi_label(const Profile& profile, std::size_t index);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/case_check.h"
+#include "study/common/study_case.h"
 #include "study/profile/profile_study.h"
 
 namespace {
@@ -33,7 +34,7 @@ void ProfileTableStream::begin_profile(std::string_view alignment, std::string_v
 }
 
 void ProfileTableStream::row(const Tangent& tangent, Direction direction, RunSummary& summary) {
-  const CheckedTangent checked{tangent, check_case(kind_, entry_speed_, tangent.grade, tangent.length)};
+  const CheckedTangent checked{tangent, study_case(kind_, entry_speed_, tangent.grade, tangent.length)};
   append_profile_row(rows_, names_, direction, checked);
   summary.add(checked);
   flush_if_full();

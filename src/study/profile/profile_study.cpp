@@ -6,6 +6,7 @@
 #include "study/common/result_names.h"
 #include "study/common/csv.h"
 #include "study/common/number_text.h"
+#include "study/common/study_case.h"
 
 std::vector<ProfileRun> study_profiles(const std::vector<Profile>& profiles,
                                        const std::vector<Direction>& directions,
@@ -16,7 +17,7 @@ std::vector<ProfileRun> study_profiles(const std::vector<Profile>& profiles,
       ProfileRun run{&profile, direction, {}};
       for (const Tangent& tangent : tangents_of(profile, direction))
         run.tangents.push_back(
-            {tangent, check_case(kind, entry_speed, tangent.grade, tangent.length)});
+            {tangent, study_case(kind, entry_speed, tangent.grade, tangent.length)});
       runs.push_back(std::move(run));
     }
   }

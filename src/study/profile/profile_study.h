@@ -1,6 +1,6 @@
 // Every tangent of the chosen profiles as a case for the model: the given
 // highway type and entry speed, the tangent's grade and length, checked by
-// check_case exactly as gradecheck and batch check one. One run per
+// study_case exactly as batch checks one. One run per
 // profile and direction, in the order the table lists them.
 #ifndef GRADECHECK_STUDY_PROFILE_STUDY_H_
 #define GRADECHECK_STUDY_PROFILE_STUDY_H_

@@ -1,6 +1,7 @@
 // Panels are stacked down an A4-landscape-shaped page; each has its own
-// axes so a ramp is not squeezed by a long main line. The elevation axis
-// leaves the top third of each panel free for the legend and the labels.
+// axes so a ramp is not squeezed by a long main line. One legend, in the
+// page's heading, serves every panel, so none hides a line; the elevation
+// axis leaves room above the profile for the critical-length labels.
 // Strokes are wide and the palette is Okabe and Ito's, so the warning shows
 // in grey-scale print and to most colour-blind readers.
 #include "study/profile/profile_svg.h"
@@ -14,7 +15,7 @@
 namespace {
 
 constexpr double page_width = 1200;
-constexpr double heading_height = 70;
+constexpr double heading_height = 96;
 constexpr double panel_height = 380;
 constexpr double plot_left = 100;
 constexpr double plot_width = 1060;
@@ -56,17 +57,27 @@ svg::Point along(const Tangent& tangent, double distance) {
           tangent.from_elevation + (tangent.to_elevation - tangent.from_elevation) * share};
 }
 
+// The panel's title: the names, shortened where the line would run past
+// the plot (the whole title then its tooltip), and the direction.
+void draw_title(svg::Document& document, double top, const ProfileRun& run) {
+  const svg::Font font{18, svg::Anchor::start, true, "#000000", 0};
+  const std::string names = profile_title(*run.profile);
+  const std::string direction = " \u2014 " + direction_words(run.direction);
+  const double room = plot_width - svg::text_width(direction, font.size, font.bold);
+  const std::string fitted = svg::fit_to_width(names, font.size, font.bold, room);
+  document.text({plot_left, top + 26}, fitted + direction, font,
+                fitted == names ? std::string() : names + direction);
+}
+
 void draw_panel(svg::Document& document, double top, const ProfileRun& run) {
   const Profile& profile = *run.profile;
-  document.text({plot_left, top + 26},
-                profile_label(profile) + " \u2014 " + direction_words(run.direction),
-                svg::Font{18, svg::Anchor::start, true, "#000000", 0});
+  draw_title(document, top, run);
 
   const Extent e = extent_of(profile);
   const double rise = std::max(e.high_elevation - e.low_elevation, 1.0);
   svg::Chart::Axis x{"station (m)", svg::linear_ticks(e.low_station, e.high_station, 10), false};
   svg::Chart::Axis y{"elevation (m)",
-                     svg::linear_ticks(e.low_elevation - 0.05 * rise, e.high_elevation + 0.6 * rise, 6),
+                     svg::linear_ticks(e.low_elevation - 0.05 * rise, e.high_elevation + 0.3 * rise, 6),
                      false};
   svg::Chart chart(document, plot_left, top + plot_top, plot_width, plot_height, x, y);
   chart.draw_axes();
@@ -85,24 +96,25 @@ void draw_panel(svg::Document& document, double top, const ProfileRun& run) {
     const double critical = *checked.result.critical_length;
     const svg::Point end = along(t, critical);
     const svg::Point mark = chart.pixel(end);
-    document.polyline({{mark.x, mark.y - mark_half_height}, {mark.x, mark.y + mark_half_height}},
-                      mark_stroke, decimal_text(end.x) + "," + decimal_text(end.y));
+    const svg::Point mark_top{mark.x, mark.y - mark_half_height};
+    const svg::Point mark_bottom{mark.x, mark.y + mark_half_height};
+    document.polyline({mark_top, mark_bottom}, mark_stroke,
+                      decimal_text(end.x) + "," + decimal_text(end.y));
+    chart.keep_clear(mark_top, mark_bottom);
     // A label only where the tangent is wide enough on the page to hold it.
     const double pixels = std::fabs(chart.pixel({t.to_station, 0}).x - chart.pixel({t.from_station, 0}).x);
-    if (pixels > 90)
-      document.text({mark.x, mark.y - mark_half_height - 6},
-                    rounded_text(critical, 0) + " m", label_font);
+    if (pixels > 90) {
+      // Placed clear of the tick, of the profile and of other labels.
+      chart.note(end, rounded_text(critical, 0) + " m", label_font);
+    }
   }
+  chart.draw_labels();
   // The PVIs as dots, over everything, so two tangents in a row that are
   // not level still show where one ends.
   for (const Pvi& pvi : profile.pvis) {
     const svg::Point at{pvi.station, pvi.elevation};
     if (chart.contains(at)) document.circle(chart.pixel(at), pvi_radius, profile_stroke.colour);
   }
-  chart.legend({{"profile, PVI (dot) to PVI", profile_stroke},
-                {"tangent not level", warning_stroke},
-                {"end of critical length (tick)", mark_stroke}},
-               true);
 }
 
 }  // namespace
@@ -111,10 +123,14 @@ std::string profile_svg(const std::vector<ProfileRun>& runs, std::string_view ty
                         float entry_speed) {
   const double height = heading_height + panel_height * double(std::max<std::size_t>(runs.size(), 1));
   svg::Document document(page_width, height, "gradestudy profile");
-  document.text({plot_left, 40},
-                "Critical lengths along the profile: " + std::string(type) + ", entry speed " +
-                    shortest_text(entry_speed) + " km/h",
-                svg::Font{22, svg::Anchor::start, true, "#000000", 0});
+  svg::fitted_text(document, {plot_left, 40},
+                   "Critical lengths along the profile: " + std::string(type) + ", entry speed " +
+                       shortest_text(entry_speed) + " km/h",
+                   svg::Font{22, svg::Anchor::start, true, "#000000", 0}, plot_width);
+  svg::legend_rows(document, plot_left, 56, plot_width,
+                   {{"profile, PVI (dot) to PVI", profile_stroke},
+                    {"tangent not level", warning_stroke},
+                    {"end of critical length (tick)", mark_stroke}});
   for (std::size_t i = 0; i < runs.size(); ++i)
     draw_panel(document, heading_height + panel_height * double(i), runs[i]);
   return document.finish();

@@ -1,11 +1,13 @@
-// The plot area of a chart: axes, grid, series, reference lines and the
-// legend over a document, with labels kept clear of each other. Widths of
-// text are estimated (0.6 em a character) where layout needs them.
+// The plot area of a chart: axes, grid, series, reference lines and notes
+// over a document, with labels kept clear of lines, points and each other,
+// and legends outside the plot. Widths of text are estimated (0.6 em a
+// character) where layout needs them.
 #include "study/svg/chart.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "study/common/number_text.h"
 
@@ -14,20 +16,116 @@ namespace svg {
 namespace {
 
 constexpr std::string_view grid_colour = "#d9d9d9";
-
-double text_width(std::string_view text, double size) {
-  return double(text.size()) * size * 0.6;
-}
+constexpr std::string_view ellipsis = "\u2026";
 
 bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Whether the segment meets the box (Liang and Barsky's clipping test).
+bool meets(Point from, Point to, double left, double top, double right, double bottom) {
+  double t0 = 0, t1 = 1;
+  const double dx = to.x - from.x, dy = to.y - from.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {from.x - left, right - from.x, from.y - top, bottom - from.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-const std::string& series_colour(std::size_t index) {
+double text_width(std::string_view text, double size, bool bold) {
+  // Rough classes of a sans-serif face's advance widths, in em.
+  double ems = 0;
+  for (const char c : text) {
+    if (is_continuation(c)) continue;
+    if (c == ' ' || c == '.' || c == ',' || c == ':' || c == ';' || c == '\'' || c == 'i' ||
+        c == 'l' || c == 'j' || c == '|' || c == '!')
+      ems += 0.32;
+    else if ((c >= 'A' && c <= 'Z') || c == 'm' || c == 'w' || c == '%')
+      ems += 0.76;
+    else
+      ems += 0.6;
+  }
+  return ems * size * (bold ? 1.1 : 1.0);
+}
+
+std::vector<std::string> wrap_to_width(std::string_view text, double size, bool bold,
+                                       double max_width) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    const std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+    if (!line.empty() && text_width(longer, size, bold) > max_width) {
+      lines.push_back(line);
+      line = std::string(word);
+    } else {
+      line = longer;
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(fit_to_width(line, size, bold, max_width));
+  for (std::string& l : lines) l = fit_to_width(l, size, bold, max_width);
+  return lines;
+}
+
+std::string fit_to_width(std::string_view text, double size, bool bold, double max_width) {
+  if (text_width(text, size, bold) <= max_width) return std::string(text);
+  std::string_view kept = text;
+  while (!kept.empty() && text_width(kept, size, bold) + text_width(ellipsis, size, bold) > max_width) {
+    kept.remove_suffix(1);
+    while (!kept.empty() && is_continuation(text[kept.size()])) kept.remove_suffix(1);
+  }
+  while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+  return std::string(kept) + std::string(ellipsis);
+}
+
+void fitted_text(Document& document, Point at, std::string_view text, const Font& font,
+                 double max_width) {
+  const std::string fitted = fit_to_width(text, font.size, font.bold, max_width);
+  document.text(at, fitted, font, fitted == text ? std::string_view() : text);
+}
+
+double legend_rows(Document& document, double left, double top, double width,
+                   const std::vector<LegendEntry>& entries) {
+  const double size = 15, row = 22, swatch = 32, gap = 24;
+  const Font font{size, Anchor::start, false, "#000000", 0};
+  double x = left;
+  double y = top;
+  for (const LegendEntry& entry : entries) {
+    const double entry_width = swatch + 8 + text_width(entry.label, size);
+    if (x > left && x + entry_width > left + width) {
+      x = left;
+      y += row;
+    }
+    document.line({x, y + row / 2 - 3}, {x + swatch, y + row / 2 - 3}, entry.stroke);
+    document.text({x + swatch + 8, y + row / 2 + 2}, entry.label, font);
+    x += entry_width + gap;
+  }
+  return entries.empty() ? 0 : y + row - top;
+}
+
+Stroke series_stroke(std::size_t index, double width) {
   // Okabe and Ito's palette, darkest first, yellow left out (faint on white).
   static const std::array<std::string, 6> colours = {"#0072B2", "#D55E00", "#009E73",
                                                      "#CC79A7", "#56B4E9", "#E69F00"};
-  return colours[index % colours.size()];
+  static const std::array<std::string, 4> dashes = {"", "9 5", "2 4", "12 4 2 4"};
+  const std::size_t round = index / colours.size();
+  std::string dash = round < dashes.size()
+                         ? dashes[round]
+                         : std::to_string(2 * (round - dashes.size()) + 14) + " 4 2 4 2 4";
+  return Stroke{colours[index % colours.size()], width, dash};
 }
 
 Chart::Chart(Document& document, double left, double top, double width, double height,
@@ -100,8 +198,10 @@ void Chart::series(const std::vector<Point>& data, const Stroke& stroke,
       continue;
     }
     run.push_back(pixel(p));
-    // Labels placed later keep clear of the line.
-    labels_.push_back({run.back().x - 3, run.back().y - 3, run.back().x + 3, run.back().y + 3});
+    // Labels placed later keep clear of the line and of each point.
+    const Point& at = run.back();
+    lines_.push_back({run.size() > 1 ? run[run.size() - 2] : at, at});
+    labels_.push_back({at.x - 4, at.y - 4, at.x + 4, at.y + 4});
     if (value_text) {
       if (!values.empty()) values += ' ';
       values += value_text(p.x) + "," + value_text(p.y);
@@ -111,77 +211,136 @@ void Chart::series(const std::vector<Point>& data, const Stroke& stroke,
   document_.end_clip();
 }
 
-void Chart::place_label(double x, const std::vector<double>& baselines,
-                        std::string_view label, const Font& font) {
-  const double width = text_width(label, font.size);
-  const double left = font.anchor == Anchor::end      ? x - width
-                      : font.anchor == Anchor::middle ? x - width / 2
-                                                      : x;
-  auto box_at = [&](double baseline) {
-    return Box{left, baseline - font.size, left + width, baseline + font.size * 0.25};
-  };
-  auto clear = [&](const Box& box) {
-    return std::none_of(labels_.begin(), labels_.end(), [&](const Box& other) {
-      return box.left < other.right && other.left < box.right && box.top < other.bottom &&
-             other.top < box.bottom;
-    });
-  };
-  double chosen = baselines.front();
-  for (const double baseline : baselines) {
-    if (baseline - font.size < top_ || baseline > top_ + height_) continue;
-    if (clear(box_at(baseline))) {
-      chosen = baseline;
+void Chart::keep_clear(Point from, Point to) { lines_.push_back({from, to}); }
+
+Chart::Box Chart::box_of(const Place& place, std::string_view text, const Font& font) const {
+  const double width = text_width(text, font.size, font.bold);
+  const double left = place.anchor == Anchor::end      ? place.at.x - width
+                      : place.anchor == Anchor::middle ? place.at.x - width / 2
+                                                       : place.at.x;
+  return Box{left, place.at.y - font.size, left + width, place.at.y + font.size * 0.25};
+}
+
+bool Chart::is_clear(const Box& box) const {
+  if (box.left < left_ || box.right > left_ + width_ || box.top < top_ ||
+      box.bottom > top_ + height_)
+    return false;
+  const bool on_label = std::any_of(labels_.begin(), labels_.end(), [&](const Box& other) {
+    return box.left < other.right && other.left < box.right && box.top < other.bottom &&
+           other.top < box.bottom;
+  });
+  if (on_label) return false;
+  return std::none_of(lines_.begin(), lines_.end(), [&](const Segment& line) {
+    return meets(line.from, line.to, box.left - 1, box.top - 1, box.right + 1, box.bottom + 1);
+  });
+}
+
+void Chart::place_label(const PendingLabel& label) {
+  Place chosen = label.places.front();
+  for (const Place& place : label.places) {
+    if (is_clear(box_of(place, label.text, label.font))) {
+      chosen = place;
       break;
     }
   }
-  labels_.push_back(box_at(chosen));
-  Font haloed = font;
-  haloed.halo = true;
-  document_.text({x, chosen}, label, haloed);
+  labels_.push_back(box_of(chosen, label.text, label.font));
+  Font font = label.font;
+  font.anchor = chosen.anchor;
+  font.halo = true;  // for the rare label with no clear place
+  document_.text(chosen.at, label.text, font);
+}
+
+void Chart::draw_labels() {
+  for (PendingLabel& label : pending_) {
+    if (label.line == PendingLabel::Line::horizontal) label.places = horizontal_label_places(label.line_at);
+    if (label.line == PendingLabel::Line::vertical)
+      label.places = vertical_label_places(label.line_at, label.text);
+    place_label(label);
+  }
+  pending_.clear();
 }
 
 void Chart::horizontal_line(double y, const Stroke& stroke, std::string_view label) {
   const double py = y_.pixel(y);
   document_.line({left_, py}, {left_ + width_, py}, stroke);
-  const Font font{15, Anchor::end, false, stroke.colour, 0};
-  // Above the line, below it, then further above and below.
-  std::vector<double> baselines;
-  for (int step = 0; step < 6; ++step) {
-    baselines.push_back(py - 6 - step * 18);
-    baselines.push_back(py + 18 + step * 18);
+  lines_.push_back({{left_, py}, {left_ + width_, py}});
+  PendingLabel pending{std::string(label), Font{15, Anchor::end, false, stroke.colour, 0}, {}};
+  pending.line = PendingLabel::Line::horizontal;
+  pending.line_at = py;
+  pending_.push_back(std::move(pending));
+}
+
+std::vector<double> Chart::vertical_lines() const {
+  std::vector<double> verticals;
+  for (const Segment& line : lines_)
+    if (line.from.x == line.to.x && line.to.y - line.from.y >= height_) verticals.push_back(line.from.x);
+  std::sort(verticals.begin(), verticals.end(), std::greater<>());
+  return verticals;
+}
+
+std::vector<Chart::Place> Chart::horizontal_label_places(double py) const {
+  // The x positions along the line, in order of preference: its right end,
+  // beside each vertical line from the right, its left end.
+  std::vector<Place> along = {{{left_ + width_ - 6, 0}, Anchor::end}};
+  for (const double x : vertical_lines()) {
+    along.push_back({{x - 6, 0}, Anchor::end});
+    along.push_back({{x + 6, 0}, Anchor::start});
   }
-  place_label(left_ + width_ - 6, baselines, label, font);
+  along.push_back({{left_ + 6, 0}, Anchor::start});
+  // Just above or below the line, then further off.
+  std::vector<Place> places;
+  for (int step = 0; step < 6; ++step)
+    for (const Place& place : along) {
+      places.push_back({{place.at.x, py - 5 - step * 18}, place.anchor});
+      places.push_back({{place.at.x, py + 17 + step * 18}, place.anchor});
+    }
+  return places;
 }
 
 void Chart::vertical_line(double x, const Stroke& stroke, std::string_view label) {
   const double px = x_.pixel(x);
   document_.line({px, top_}, {px, top_ + height_}, stroke);
-  const double size = 15;
-  const bool right = px + text_width(label, size) + 8 < left_ + width_;
-  const Font font{size, right ? Anchor::start : Anchor::end, false, stroke.colour, 0};
-  std::vector<double> baselines;
-  for (int row = 0; row < 12; ++row) baselines.push_back(top_ + 20 + row * 20);
-  place_label(right ? px + 6 : px - 6, baselines, label, font);
+  lines_.push_back({{px, top_}, {px, top_ + height_}});
+  PendingLabel pending{std::string(label), Font{15, Anchor::start, false, stroke.colour, 0}, {}};
+  pending.line = PendingLabel::Line::vertical;
+  pending.line_at = px;
+  pending_.push_back(std::move(pending));
 }
 
-void Chart::legend(const std::vector<LegendEntry>& entries, bool at_left) {
-  if (entries.empty()) return;
-  const double size = 15, row = 22, swatch = 32, pad = 10;
-  double widest = 0;
-  for (const LegendEntry& e : entries) widest = std::max(widest, text_width(e.label, size));
-  const double box_width = pad + swatch + 8 + widest + pad;
-  const double box_height = pad + row * double(entries.size()) + pad - 6;
-  const double x = at_left ? left_ + 12 : left_ + width_ - 12 - box_width;
-  const double y = top_ + 12;
-  const Stroke outline{"#808080", 1, ""};
-  document_.rect({x, y}, box_width, box_height, "#ffffff", &outline);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const double cy = y + pad + row * double(i) + row / 2 - 3;
-    Stroke stroke = entries[i].stroke;
-    document_.line({x + pad, cy}, {x + pad + swatch, cy}, stroke);
-    document_.text({x + pad + swatch + 8, cy + 5}, entries[i].label,
-                   Font{size, Anchor::start, false, "#000000", 0});
+std::vector<Chart::Place> Chart::vertical_label_places(double px, std::string_view label) const {
+  const bool right_first = px + text_width(label, 15) + 8 < left_ + width_;
+  std::vector<Place> beside = {{{right_first ? px + 6 : px - 6, 0}, right_first ? Anchor::start : Anchor::end},
+                               {{right_first ? px - 6 : px + 6, 0}, right_first ? Anchor::end : Anchor::start}};
+  for (const double x : vertical_lines()) {
+    if (x == px) continue;
+    beside.push_back({{x - 6, 0}, Anchor::end});
+    beside.push_back({{x + 6, 0}, Anchor::start});
   }
+  // Near the top first, a row lower at a time.
+  std::vector<Place> places;
+  for (const Place& place : beside)
+    for (int row = 0; row < 14; ++row) places.push_back({{place.at.x, top_ + 20 + row * 20}, place.anchor});
+  // Beside its own line in every row before beside another one.
+  std::stable_sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
+    const bool a_own = std::abs(a.at.x - px) == 6, b_own = std::abs(b.at.x - px) == 6;
+    return a_own && !b_own;
+  });
+  return places;
+}
+
+void Chart::note(Point at, std::string_view label, const Font& font) {
+  const Point p = pixel(at);
+  PendingLabel pending{std::string(label), font, {}};
+  for (int step = 0; step < 4; ++step) {
+    const double off = step * 16;
+    pending.places.push_back({{p.x, p.y - 17 - off}, Anchor::middle});
+    pending.places.push_back({{p.x, p.y + 28 + off}, Anchor::middle});
+    pending.places.push_back({{p.x + 8, p.y - 8 - off}, Anchor::start});
+    pending.places.push_back({{p.x - 8, p.y - 8 - off}, Anchor::end});
+    pending.places.push_back({{p.x + 8, p.y + 18 + off}, Anchor::start});
+    pending.places.push_back({{p.x - 8, p.y + 18 + off}, Anchor::end});
+  }
+  pending_.push_back(std::move(pending));
 }
 
 }  // namespace svg

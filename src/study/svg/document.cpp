@@ -92,7 +92,7 @@ void Document::circle(Point centre, double radius, const std::string& fill,
   body_ += "/>\n";
 }
 
-void Document::text(Point at, std::string_view text, const Font& font) {
+void Document::text(Point at, std::string_view text, const Font& font, std::string_view tooltip) {
   body_ += "<text x=\"" + rounded_text(at.x) + "\" y=\"" + rounded_text(at.y) + "\" font-size=\"" +
            rounded_text(font.size) + "\" text-anchor=\"" + std::string(anchor_word(font.anchor)) +
            "\" fill=\"" + escape(font.colour) + "\"";
@@ -102,7 +102,9 @@ void Document::text(Point at, std::string_view text, const Font& font) {
              "paint-order=\"stroke\"";
   if (font.rotate != 0)
     body_ += " transform=\"rotate(" + rounded_text(font.rotate) + " " + point_text(at) + ")\"";
-  body_ += ">" + escape(text) + "</text>\n";
+  body_ += ">";
+  if (!tooltip.empty()) body_ += "<title>" + escape(tooltip) + "</title>";
+  body_ += escape(text) + "</text>\n";
 }
 
 void Document::begin_clip(Point corner, double width, double height) {

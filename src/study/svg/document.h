@@ -51,7 +51,9 @@ class Document {
                 std::string_view data = "");
   void circle(Point centre, double radius, const std::string& fill,
               std::string_view data = "");
-  void text(Point at, std::string_view text, const Font& font);
+  // A non-empty `tooltip` is written as the text's <title>, which viewers
+  // show on pointing at it.
+  void text(Point at, std::string_view text, const Font& font, std::string_view tooltip = "");
   // Drawing between these two is clipped to the rectangle.
   void begin_clip(Point corner, double width, double height);
   void end_clip();

@@ -146,6 +146,23 @@ TEST(Batch, BlankLinesAreSkippedAndALoneCrEndsALine) {
   EXPECT_EQ(blanks_alone.standard_error, "gradestudy: standard input: no header\n");
 }
 
+// Below zero, a case too near the crawl speed is a downgrade with neither
+// crawl speed nor critical length; -0 is no downgrade, and a downgrade the
+// model carries on with (R1 here) or fails on keeps its own outcome.
+TEST(Batch, ADowngradeNearTheCrawlSpeedIsADowngradeWithoutFigures) {
+  const RunOutcome run = run_gradestudy({"batch", study_fixture("downgrades.csv")});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.standard_output,
+            "id,type,entry_speed,grade,grade_length,kind,crawl_speed,critical_length,outcome,"
+            "message\n"
+            "down,TWO,80,-4,600,two_lane,,,downgrade,\n"
+            "zero below,TWO,80,-0,600,two_lane,105.199394,,near_crawl_speed,\n"
+            "flat,TWO,80,0,600,two_lane,105.199394,,near_crawl_speed,\n"
+            "fast down,TWO,200,-1,600,two_lane,125.14632,,no_solution_r1,\n"
+            "steep,MULTI,80,-3000,600,multilane,,,math_failure,exp: OVERFLOW\n"
+            "up,TWO,80,4,600,two_lane,55.539764,137.99051,not_level,\n");
+}
+
 TEST(Batch, AnEmptyInputHasNoHeaderAndGivesTheResultHeaderAlone) {
   const std::string header_alone = "kind,crawl_speed,critical_length,outcome,message\n";
   const RunOutcome run = run_gradestudy({"batch", study_fixture("empty.csv")});

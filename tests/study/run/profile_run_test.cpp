@@ -13,6 +13,7 @@
 #include "expected_report.h"
 #include "gradecheck_run.h"
 #include "profile_fixtures.h"
+#include "downgrade_report.h"
 #include "study_run.h"
 #include "study/common/number_text.h"
 
@@ -34,10 +35,17 @@ float value_of(const std::string& text) {
 }
 
 
-// The report gradecheck must write for the row's case, as the row says it.
-std::vector<std::string> report_for(const std::string& entry, const Row& row) {
-  return expected_report({row[9], value_of(entry), value_of(row[5]), value_of(row[6]),
-                          figure_of(row[7]), figure_of(row[8])});
+// The report gradecheck must write for the row's case, as the row says it
+// (a downgrade, below zero and without figures, as too near the crawl speed).
+std::vector<std::string> report_for(const std::string& type, const std::string& entry,
+                                    const Row& row) {
+  if (row[9] == "downgrade") {
+    EXPECT_LT(value_of(row[5]), 0);
+    EXPECT_EQ(row[7] + row[8], "");
+  }
+  return expected_report(as_gradecheck_reports(
+      type, {row[9], value_of(entry), value_of(row[5]), value_of(row[6]), figure_of(row[7]),
+             figure_of(row[8])}));
 }
 
 TEST(ProfileRun, EveryRowIsWhatGradecheckReportsForItsGradeAndLength) {
@@ -70,14 +78,15 @@ TEST(ProfileRun, EveryRowIsWhatGradecheckReportsForItsGradeAndLength) {
                                     row[6] + "\n");
       const RunOutcome checked = run_gradecheck(folder.path());
       ASSERT_EQ(checked.exit_status, 0) << c.fixture << " row " << r;
-      EXPECT_EQ(crlf_lines(folder.read("result.txt")), report_for(c.entry_speed, row))
+      EXPECT_EQ(crlf_lines(folder.read("result.txt")), report_for(c.type, c.entry_speed, row))
           << c.fixture << " " << c.type << " " << c.entry_speed << " row " << r;
       if (std::find(seen.begin(), seen.end(), row[9]) == seen.end()) seen.push_back(row[9]);
     }
     outcomes_seen = seen.size();
   }
-  // Every ending gradecheck can give for a computed case is among them.
-  EXPECT_EQ(outcomes_seen, 5u);
+  // Every ending gradecheck can give for a computed case is among them,
+  // and the downgrade.
+  EXPECT_EQ(outcomes_seen, 6u);
 }
 
 TEST(ProfileRun, ListsEachDirectionInTravelOrder) {
@@ -215,6 +224,10 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
     std::string error;     // all of standard error after "gradestudy: "
   };
   const std::string units = "<LandXML><Units><Metric linearUnit=\"meter\"/></Units><Alignments>\n";
+  const std::string loop =
+      units + "<Alignment name=\"loop\"><Profile><ProfSurf name=\"Existing ground\"/>"
+              "<ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>9 1</PVI></ProfAlign></Profile>"
+              "</Alignment></Alignments></LandXML>";
   const Case cases[] = {
       {"malformed XML", "broken.xml", profile_fixture_bytes("broken.xml"), {}, "broken.xml:11:24: malformed XML: start-end tags mismatch"},
       {"no ProfAlign", "ground.xml",
@@ -229,7 +242,19 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
                "<Profile><ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>9 1</PVI></ProfAlign></Profile>"
                "</Alignment></Alignments></LandXML>",
        {}, "jump.xml:3:3: alignment \"A\" has station equations (StaEquation), which gradestudy "
+           "profile does not follow"},
+      // Another alignment to choose is named only where there is one.
+      {"station equation beside another alignment", "jumps.xml",
+       units + "<Alignment name=\"A\">\n  <StaEquation staBack=\"1200\" staAhead=\"1250\"/>\n"
+               "<Profile><ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>9 1</PVI></ProfAlign></Profile>"
+               "</Alignment><Alignment name=\"B\"/></Alignments></LandXML>",
+       {}, "jumps.xml:3:3: alignment \"A\" has station equations (StaEquation), which gradestudy "
            "profile does not follow; choose another alignment with --alignment"},
+      {"alignment named in another case", "loop.xml", loop, {"--alignment", "Loop"},
+       "loop.xml: no alignment named \"Loop\"; the file's one alignment is \"loop\""},
+      {"ground profile asked for", "loop.xml", loop, {"--profile", "Existing ground"},
+       "loop.xml: no ProfAlign named \"Existing ground\": \"Existing ground\" is a ProfSurf, a "
+       "ground profile, not a design profile"},
       {"unknown unit", "mm.xml",
        "<LandXML>\n<Units><Metric linearUnit=\"millimeter\"/></Units></LandXML>", {},
        "mm.xml:2:8: linear unit \"millimeter\" is not one gradestudy reads (meter, USSurveyFoot or "
@@ -243,7 +268,8 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
        "road.csv: a CSV profile names no alignment or profile to choose; --alignment and "
        "--profile are for LandXML files"},
       {"no such alignment", "two.xml", profile_fixture_bytes("two-alignments.xml"),
-       {"--alignment", "Side"}, "two.xml: no alignment named \"Side\""},
+       {"--alignment", "Side"},
+       "two.xml: no alignment named \"Side\"; the file's alignments are \"Main\" and \"Ramp A\""},
       {"missing file", "absent.xml", std::nullopt, {}, "cannot read absent.xml: No such file or directory"},
       {"bad type", "road.csv", "station,elevation\n0,1\n50,2\n", {"--type", "two"},
        "--type \"two\" is not TWO, MULTI or FREEWAY"},
@@ -319,6 +345,47 @@ TEST(ProfileRun, TheReadmeExampleIsWhatTheProgramWrites) {
   EXPECT_NE(readme.find("```\n" + run.standard_error + "```\n"), std::string::npos)
       << "README.md does not show the summary:\n" << run.standard_error;
   EXPECT_EQ(folder.read("profile-example.svg"), source_file("doc/profile-example.svg"));
+}
+
+}  // namespace
+
+namespace {
+
+// The manual page and `profile --help` describe everything the command
+// takes and gives: every option --help lists, every column of the table,
+// every outcome (in the page with groff's escaped hyphens).
+TEST(ProfileRun, TheManualAndHelpDescribeEveryOptionColumnAndOutcome) {
+  const RunOutcome help = run_gradestudy({"profile", "--help"});
+  ASSERT_EQ(help.exit_status, 0);
+  std::string manual = source_file("doc/gradestudy.1");
+  for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.replace(at, 2, "-");
+  std::istringstream words(help.standard_output);
+  std::vector<std::string> options;
+  for (std::string word; words >> word;) {
+    const std::size_t dashes = word.find("--");
+    if (dashes != std::string::npos && word.find("--help") == std::string::npos)
+      options.push_back(word.substr(dashes));
+  }
+  ASSERT_GE(options.size(), 7u) << help.standard_output;
+  for (const std::string& option : options) EXPECT_NE(manual.find(option), std::string::npos) << option;
+  const ScratchDir folder;
+  const RunOutcome run = run_gradestudy_in(
+      folder.path(), {"profile", profile_fixture("road.csv"), "--type", "TWO", "--entry-speed", "80"});
+  const std::vector<Row> table = table_records(run.standard_output);
+  ASSERT_FALSE(table.empty()) << run.standard_error;
+  for (const std::string& column : table.front()) {
+    EXPECT_NE(manual.find(column), std::string::npos) << column;
+    EXPECT_NE(help.standard_output.find(column), std::string::npos) << column;
+  }
+  for (const char* outcome : {"not_level", "level", "near_crawl_speed", "downgrade", "no_solution_r1",
+                              "no_solution_r2", "math_failure"}) {
+    EXPECT_NE(manual.find(".B " + std::string(outcome)), std::string::npos) << outcome;
+    EXPECT_NE(help.standard_output.find(outcome), std::string::npos) << outcome;
+  }
+  for (const char* read : {"version 1.1, 1.2 or 2.0", "namespace", "metres", "ProfSurf", "StaEquation"})
+    EXPECT_NE(manual.find(read), std::string::npos) << read;
+  EXPECT_NE(help.standard_output.find("1.1, 1.2 or 2.0"), std::string::npos);
+  EXPECT_NE(help.standard_output.find("in metres"), std::string::npos);
 }
 
 }  // namespace

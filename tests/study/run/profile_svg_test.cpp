@@ -62,7 +62,7 @@ TEST(ProfilePicture, MarksEveryTangentThatIsNotLevelAndNoOther) {
     ASSERT_TRUE(xml.load_string(drawn.svg.c_str())) << c.fixture;
     const pugi::xml_node svg = xml.document_element();
     EXPECT_STREQ(svg.name(), "svg");
-    EXPECT_EQ(svg.attribute("height").as_double(), 70 + 380.0 * double(c.panels)) << c.fixture;
+    EXPECT_EQ(svg.attribute("height").as_double(), 96 + 380.0 * double(c.panels)) << c.fixture;
     EXPECT_NE(drawn.svg.find(">tangent not level<"), std::string::npos) << "the legend";
 
     std::vector<DrawnPiece> warnings, marks;
@@ -104,7 +104,7 @@ TEST(ProfilePicture, RendersWithTheWarningWhereTheTangentsAreNotLevel) {
     const Drawn drawn = draw(dir, c.fixture, c.options);
     const chart_pixels::Image image = chart_pixels::render(dir, "profile.svg");
     ASSERT_EQ(image.width, 1200u) << c.fixture;
-    ASSERT_EQ(double(image.height), 70 + 380.0 * double(c.panels)) << c.fixture;
+    ASSERT_EQ(double(image.height), 96 + 380.0 * double(c.panels)) << c.fixture;
     std::size_t warned = 0, plain = 0;
     for (const DrawnPiece& piece : drawn_pieces(drawn.svg)) {
       for (std::size_t i = 1; i < piece.pixels.size(); ++i) {

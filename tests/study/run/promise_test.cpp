@@ -21,6 +21,7 @@
 #include "expected_report.h"
 #include "study/common/csv.h"
 #include "study/common/number_text.h"
+#include "downgrade_report.h"
 #include "study_run.h"
 
 namespace {
@@ -144,11 +145,17 @@ std::string disagreement(const Case& c, const Row& row) {
   } else if (run.exit_status != 0) {
     why << "exit status " << run.exit_status << "; ";
   }
-  // The batch's figures, put in the report's fields, are the report.
-  const std::vector<std::string> expected =
-      expected_report({row.outcome, value_of(c.entry_speed), value_of(c.grade),
-                       value_of(c.grade_length), figure_of(row.crawl_speed),
-                       figure_of(row.critical_length)});
+  // The batch's figures, put in the report's fields, are the report; a
+  // downgrade, below zero only and without figures, is what gradecheck
+  // reports as too near the crawl speed.
+  if (row.outcome == "downgrade" &&
+      !(value_of(c.grade) < 0 && row.crawl_speed.empty() && row.critical_length.empty()))
+    why << "a downgrade not below zero or with figures; ";
+  if (row.outcome == "near_crawl_speed" && value_of(c.grade) < 0)
+    why << "near_crawl_speed below zero; ";
+  const std::vector<std::string> expected = expected_report(as_gradecheck_reports(
+      c.type, {row.outcome, value_of(c.entry_speed), value_of(c.grade), value_of(c.grade_length),
+               figure_of(row.crawl_speed), figure_of(row.critical_length)}));
   if (expected.empty()) why << "no report for outcome " << row.outcome << "; ";
   if (report != expected) {
     why << "report differs:";
@@ -183,7 +190,7 @@ TEST(Promise, GradecheckAgreesWithEveryBatchRow) {
   std::map<std::string, int> outcomes;
   for (const Row& row : rows) ++outcomes[row.outcome];
   for (const char* outcome : {"not_level", "level", "near_crawl_speed", "no_solution_r1",
-                              "no_solution_r2", "math_failure"})
+                              "no_solution_r2", "math_failure", "downgrade"})
     EXPECT_GT(outcomes[outcome], 0) << "no case ends " << outcome;
   int shown = 0;
   for (const std::string& f : found)

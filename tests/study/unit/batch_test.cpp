@@ -11,6 +11,7 @@
 
 #include "gradecheck_run.h"
 #include "model/case_check.h"
+#include "study/common/study_case.h"
 #include "study/common/number_text.h"
 #include "study/common/study_error.h"
 
@@ -44,9 +45,10 @@ std::string batch_error(const std::string& input) {
   return "no error";
 }
 
-// The result columns the model gives for a case, computed by the model.
+// The result columns for a case, computed by the model as batch and
+// profile report it (a downgrade without figures).
 std::string model_columns(HighwayKind kind, const char* kind_word, float v, float g, float l) {
-  const CaseResult r = check_case(kind, v, g, l);
+  const CaseResult r = study_case(kind, v, g, l);
   return std::string(kind_word) + "," + (r.crawl_speed ? shortest_text(*r.crawl_speed) : "") +
          "," + (r.critical_length ? shortest_text(*r.critical_length) : "");
 }
@@ -100,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"TWO,80,4,600", two, "two_lane", 80, 4, 600, "not_level", ""},
         OutcomeCase{"TWO,80,4,100", two, "two_lane", 80, 4, 100, "level", ""},
         OutcomeCase{"TWO,80,2,600", two, "two_lane", 80, 2, 600, "near_crawl_speed", ""},
+        OutcomeCase{"TWO,80,-4,600", two, "two_lane", 80, -4, 600, "downgrade", ""},
         OutcomeCase{"TWO,200,4,600", two, "two_lane", 200, 4, 600, "no_solution_r1", ""},
         OutcomeCase{"TWO,60.56,4,600", two, "two_lane", 60.56f, 4, 600, "no_solution_r2", ""},
         OutcomeCase{"MULTI,80,-3000,600", HighwayKind::multilane, "multilane", 80, -3000, 600,

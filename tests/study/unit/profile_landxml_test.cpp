@@ -202,7 +202,7 @@ TEST(ProfileLandXml, NamesWhatIsWrongAndWhere) {
        landxml(metric_units, alignment("Old road", "<StaEquation staBack=\"1200\" staAhead=\"1250\" "
                                                    "staInternal=\"1200\"/>" + prof_align("P", two))),
        {}, "alignment \"Old road\" has station equations (StaEquation), which gradestudy profile "
-           "does not follow; choose another alignment with --alignment", 5, 28},
+           "does not follow", 5, 28},
   };
   for (const BadCase& c : cases) {
     const LandXmlProfiles read = read_copy(c.bytes, c.choice);

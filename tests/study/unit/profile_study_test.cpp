@@ -31,9 +31,9 @@ std::string table_of(const std::vector<ProfileRun>& runs) {
 }
 
 TEST(ProfileStudy, TablesEachTangentAsTheModelChecksIt) {
-  // TWO at 80 km/h on 4 % over 600 m is not level. On the flat and
-  // downhill the entry speed is too near the crawl speed for any loss of
-  // 5 km/h.
+  // TWO at 80 km/h on 4 % over 600 m is not level. On the flat the entry
+  // speed is too near the crawl speed for any loss of 5 km/h; downhill that
+  // is a downgrade, without crawl speed or critical length.
   const std::vector<Profile> profiles = {
       profile_of("A", "P", {{0, 100}, {600, 124}, {1000.3, 124}})};
   const std::vector<ProfileRun> runs = study_profiles(
@@ -41,12 +41,11 @@ TEST(ProfileStudy, TablesEachTangentAsTheModelChecksIt) {
   const HighwayKind two = HighwayKind::two_lane;
   const std::string climb = model_cells(two, 80, 4, 600);
   const std::string flat = model_cells(two, 80, 0, 400.3f);
-  const std::string down = model_cells(two, 80, -4, 600);
   EXPECT_EQ(table_of(runs),
             "A,P,forward,0,600,4,600," + climb + ",not_level\n"
             "A,P,forward,600,1000.3,0,400.3," + flat + ",near_crawl_speed\n"
             "A,P,reverse,1000.3,600,0,400.3," + flat + ",near_crawl_speed\n"
-            "A,P,reverse,600,0,-4,600," + down + ",near_crawl_speed\n");
+            "A,P,reverse,600,0,-4,600,,,downgrade\n");
 }
 
 TEST(ProfileStudy, WritesEveryValueItHasAndQuotesNames) {

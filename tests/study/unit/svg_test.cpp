@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,7 +97,8 @@ std::string chart_with_gaps() {
   chart.series({{0, 1}, {1, 2}, {2, gap}, {3, 4}, {4, gap}, {5, 6}, {6, 7}, {7, 8}},
                {"#0072B2", 2, ""}, [](double v) { return rounded_text(v); });
   chart.horizontal_line(5, {"#D55E00", 1, "4 4"}, "five");
-  chart.legend({{"one", {"#0072B2", 2, ""}}, {"two", {"#D55E00", 2, ""}}});
+  chart.draw_labels();
+  svg::legend_rows(document, 60, 270, 300, {{"one", {"#0072B2", 2, ""}}, {"two", {"#D55E00", 2, ""}}});
   return document.finish();
 }
 
@@ -125,6 +127,36 @@ TEST(SvgChart, ASeriesBreaksAtGapsAndKeepsItsValues) {
   const pugi::xml_node first = xml.select_node("//polyline[@data-values]").node();
   EXPECT_STREQ(first.attribute("points").value(), "60,218 90,196");
 }
+
+// Cuts fall between characters, never inside one, and leave room for the
+// ellipsis; a text that fits is kept whole.
+TEST(SvgText, IsFittedAtCharacterBoundaries) {
+  const std::string name = "Yl\u00e4-P\u00e4\u00e4ty \u00e4\u00e4\u00e4\u00e4\u00e4\u00e4";
+  EXPECT_EQ(svg::fit_to_width(name, 10, false, 1000), name);
+  for (double width = 10; width < svg::text_width(name, 10); width += 1) {
+    const std::string fitted = svg::fit_to_width(name, 10, false, width);
+    ASSERT_GE(fitted.size(), 3u);
+    EXPECT_EQ(fitted.substr(fitted.size() - 3), "\u2026") << width;
+    const std::string kept = fitted.substr(0, fitted.size() - 3);
+    EXPECT_EQ(name.rfind(kept, 0), 0u) << width;
+    EXPECT_TRUE(kept.empty() || (static_cast<unsigned char>(name[kept.size()]) & 0xC0) != 0x80)
+        << width;
+    EXPECT_LE(svg::text_width(fitted, 10), width) << width;
+  }
+  EXPECT_EQ(svg::wrap_to_width("one two three", 10, false, svg::text_width("one two", 10)),
+            (std::vector<std::string>{"one two", "three"}));
+}
+
+TEST(SvgSeries, NoTwoOfManySeriesAreDrawnAlike) {
+  std::set<std::pair<std::string, std::string>> styles;
+  for (std::size_t i = 0; i < 60; ++i) {
+    const svg::Stroke stroke = svg::series_stroke(i, 2);
+    styles.insert({stroke.colour, stroke.dash});
+  }
+  EXPECT_EQ(styles.size(), 60u);
+  EXPECT_EQ(svg::series_stroke(0, 2).dash, "");  // the first round solid
+}
+
 
 // Pixels land between whole numbers; the page carries two decimals of
 // them, with a point, and no minus sign on a zero.
