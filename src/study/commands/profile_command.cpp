@@ -13,8 +13,11 @@
 #include "study/common/input_file.h"
 #include "study/common/output_file.h"
 #include "study/common/output_target.h"
+#include "study/common/number_text.h"
 #include "study/profile/profile_input.h"
+#include "study/profile/profile_markdown.h"
 #include "study/profile/profile_stream.h"
+#include "study/profile/profile_warnings.h"
 #include "study/profile/spill_bytes.h"
 #include "study/profile/profile_study.h"
 #include "study/profile/profile_summary.h"
@@ -33,7 +36,37 @@ struct ProfileOptions {
   std::string svg;
   std::optional<std::string> alignment;
   std::optional<std::string> profile;
+  std::string stations = "decimal";
+  std::optional<std::string> units;
+  std::string curves = "pvi";
+  bool carry_speed = false;
+  std::string format = "csv";
 };
+
+// What every table of one run shares: the case, the directions, and how
+// the table is cut, checked and written.
+struct Study {
+  std::string name;  // of the input, for messages
+  HighwayKind kind;
+  float entry_speed;
+  std::vector<Direction> directions;
+  TableStyle style;
+};
+
+LengthUnit unit_for(const std::string& word) {
+  if (word == "ft") return LengthUnit::international_foot;
+  if (word == "usft") return LengthUnit::us_survey_foot;
+  return LengthUnit::metre;
+}
+
+// The options that change the figures, as they were given: for the
+// heading of a Markdown table.
+std::string figure_options(const ProfileOptions& options) {
+  std::string words;
+  if (options.curves != "pvi") words += "--curves " + options.curves;
+  if (options.carry_speed) words += std::string(words.empty() ? "" : " ") + "--carry-speed";
+  return words;
+}
 
 std::vector<Direction> directions_for(const std::string& word) {
   if (word == "forward") return {Direction::forward};
@@ -67,14 +100,37 @@ void note_unit(const std::string& name, LengthUnit unit) {
               << ", converted to metres\n";
 }
 
+// Warnings are said only once the input has passed, after the note of its
+// unit, as the summary is; until then they are held like the rows.
+class HeldWarnings {
+ public:
+  explicit HeldWarnings(const std::string& name)
+      : prefix_("gradestudy: " + name + ": warning: "), lines_(std::size_t{1} << 20) {}
+  WarningCheck::Say say() {
+    return [this](const std::string& line) { lines_.append(prefix_ + line + '\n'); };
+  }
+  void write() {
+    std::string piece;
+    constexpr std::size_t piece_bytes = std::size_t{1} << 16;
+    for (std::size_t at = 0; at < lines_.size(); at += piece_bytes) {
+      piece.resize(std::min(piece_bytes, lines_.size() - at));
+      lines_.read_at(at, piece.data(), piece.size());
+      std::cerr << piece;
+    }
+  }
+
+ private:
+  std::string prefix_;
+  SpillBytes lines_;
+};
+
 // Rows are written as the tangents are read: held aside (spilling to a
 // temporary file) until the whole input has passed, so that bad input still
 // writes nothing. A named output is a temporary file until its commit
 // anyway, so once the rows outgrow memory they go straight to it; it is
 // opened no sooner, so a small bad input is named before a bad output.
-void study_streamed(const ProfileOptions& options, const std::string& name, ByteSource& source,
-                    const ProfileChoice& choice,
-                    const std::vector<Direction>& directions, HighwayKind kind, float entry_speed) {
+void study_streamed(const ProfileOptions& options, const Study& study, ByteSource& source,
+                    const ProfileChoice& choice, std::optional<LengthUnit> csv_unit) {
   constexpr std::size_t held_in_memory = std::size_t{8} << 20;
   const bool to_standard_output = options.output.empty() || options.output == "-";
   std::optional<OutputFile> named;
@@ -98,12 +154,19 @@ void study_streamed(const ProfileOptions& options, const std::string& name, Byte
     }
     held.append(rows);
   };
-  write(std::string(profile_table_columns) + "\n");
-  ProfileTableStream stream(directions, kind, entry_speed, write);
-  const ProfileRead input = read_profile(source, choice, stream);
-  if (input.problem) refuse(name, *input.problem);
+  if (!study.style.markdown) {
+    std::string header = profile_table_columns;
+    if (study.style.rules.carry_speed) header += carried_speed_columns;
+    write(header + "\n");
+  }
+  ProfileTableStream stream(study.directions, study.kind, study.entry_speed, study.style, write);
+  HeldWarnings warnings(study.name);
+  WarningSink warning_sink(stream, study.style.stations, warnings.say());
+  const ProfileRead input = read_profile(source, choice, warning_sink, csv_unit);
+  if (input.problem) refuse(study.name, *input.problem);
   stream.finish();
-  note_unit(name, input.unit);
+  note_unit(study.name, input.unit);
+  warnings.write();
   if (!named) named.emplace(OutputFile::for_option(options.output));
   copy_held(*named);
   named->commit();
@@ -111,23 +174,33 @@ void study_streamed(const ProfileOptions& options, const std::string& name, Byte
 }
 
 // The picture wants every profile at once.
-void study_whole(const ProfileOptions& options, const std::string& name, ByteSource& source,
-                 const ProfileChoice& choice,
-                 const std::vector<Direction>& directions, HighwayKind kind, float entry_speed) {
+void study_whole(const ProfileOptions& options, const Study& study, ByteSource& source,
+                 const ProfileChoice& choice, std::optional<LengthUnit> csv_unit) {
   ProfileCollector collector;
-  const ProfileRead input = read_profile(source, choice, collector);
-  if (input.problem) refuse(name, *input.problem);
-  note_unit(name, input.unit);
-  const std::vector<ProfileRun> runs = study_profiles(collector.profiles, directions, kind, entry_speed);
+  HeldWarnings warnings(study.name);
+  WarningSink warning_sink(collector, study.style.stations, warnings.say());
+  const ProfileRead input = read_profile(source, choice, warning_sink, csv_unit);
+  if (input.problem) refuse(study.name, *input.problem);
+  note_unit(study.name, input.unit);
+  warnings.write();
+  const StationStyle stations{study.style.stations, input.unit};
+  const std::vector<ProfileRun> runs = study_profiles(collector.profiles, study.directions,
+                                                      study.kind, study.entry_speed,
+                                                      study.style.rules);
   OutputFile table = OutputFile::for_option(options.output);
-  table.buffer() += profile_table_columns;
-  table.buffer() += '\n';
-  append_profile_table(table.buffer(), runs);
+  if (study.style.markdown) {
+    append_profile_markdown(table.buffer(), runs, *study.style.markdown, stations);
+  } else {
+    table.buffer() += profile_table_columns;
+    if (study.style.rules.carry_speed) table.buffer() += carried_speed_columns;
+    table.buffer() += '\n';
+    append_profile_table(table.buffer(), runs, stations);
+  }
   OutputFile picture = OutputFile::named(options.svg);
-  picture.write(profile_svg(runs, options.type, entry_speed));
+  picture.write(profile_svg(runs, options.type, study.entry_speed, stations));
   table.commit();
   picture.commit();
-  for (const std::string& line : profile_summary(runs)) std::cerr << line << '\n';
+  for (const std::string& line : profile_summary(runs, stations)) std::cerr << line << '\n';
 }
 
 void run_profile_command(const ProfileOptions& options) {
@@ -141,11 +214,20 @@ void run_profile_command(const ProfileOptions& options) {
   InputFile file = InputFile::for_argument(options.input);
   ByteSource source([&file](char* into, std::size_t count) { return file.read(into, count); });
   const ProfileChoice choice{options.alignment, options.profile};
-  const std::vector<Direction> directions = directions_for(options.direction);
+  Study study{file.name(), *kind, *entry_speed, directions_for(options.direction), {}};
+  study.style.rules = StudyRules{options.curves == "quarter" ? CurveRule::quarter : CurveRule::pvi,
+                                 options.carry_speed};
+  study.style.stations =
+      options.stations == "plus" ? StationNotation::plus : StationNotation::decimal;
+  if (options.format == "markdown")
+    study.style.markdown = MarkdownCase{file.name(), options.type, shortest_text(*entry_speed),
+                                        figure_options(options)};
+  std::optional<LengthUnit> csv_unit;
+  if (options.units) csv_unit = unit_for(*options.units);
   if (options.svg.empty())
-    study_streamed(options, file.name(), source, choice, directions, *kind, *entry_speed);
+    study_streamed(options, study, source, choice, csv_unit);
   else
-    study_whole(options, file.name(), source, choice, directions, *kind, *entry_speed);
+    study_whole(options, study, source, choice, csv_unit);
 }
 
 }  // namespace
@@ -170,13 +252,32 @@ void add_profile_command(CLI::App& app) {
   profile->footer(
       "Writes one row per tangent and direction: alignment, profile, direction, from_station,\n"
       "to_station, grade, length, crawl_speed, critical_length, outcome (not_level, level,\n"
-      "near_crawl_speed, downgrade, no_solution_r1, no_solution_r2, math_failure), and a\n"
-      "summary on standard error. Feet are converted to metres. Refused with status 2 and\n"
-      "nothing written: malformed input, station equations, a PVI that is not two numbers,\n"
-      "stations that do not increase, fewer than two PVIs, a choice the file does not have.\n"
+      "near_crawl_speed, downgrade, no_solution_r1, no_solution_r2, math_failure), with\n"
+      "--carry-speed also speed_in, speed_out, critical_station, chain, and a summary on\n"
+      "standard error. Feet are converted to metres. Refused with status 2 and nothing\n"
+      "written: malformed input, a station equation after its profile, a PVI that is not\n"
+      "two numbers, stations that do not increase, fewer than two PVIs, a choice the file\n"
+      "does not have.\n"
       "See gradestudy(1) for each column, outcome and refusal.");
   profile->add_option("--alignment", options->alignment,
                       "take only the LandXML alignment of this name");
   profile->add_option("--profile", options->profile, "take only the ProfAlign of this name");
+  profile->add_option("--stations", options->stations,
+                      "decimal (metres, the default) or plus: stations as the plans write "
+                      "them, 12+300.000 in metres, 31+50.00 in feet, in the file's unit")
+      ->check(CLI::IsMember({"decimal", "plus"}));
+  profile->add_option("--units", options->units,
+                      "m (the default), ft or usft: the unit of a CSV profile's numbers")
+      ->check(CLI::IsMember({"m", "ft", "usft"}));
+  profile->add_option("--curves", options->curves,
+                      "pvi (the default): tangents from PVI to PVI; quarter: less a quarter of "
+                      "each curve between grades of opposite sign")
+      ->check(CLI::IsMember({"pvi", "quarter"}));
+  profile->add_flag("--carry-speed", options->carry_speed,
+                    "enter each tangent at the speed the truck left the one before at "
+                    "(adds speed_in, speed_out, critical_station, chain)");
+  profile->add_option("--format", options->format,
+                      "csv (the default) or markdown: a table per profile and direction to paste")
+      ->check(CLI::IsMember({"csv", "markdown"}));
   profile->callback([options] { run_profile_command(*options); });
 }

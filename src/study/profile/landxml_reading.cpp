@@ -3,6 +3,8 @@
 // shape costs the same few bytes of state.
 #include "study/profile/landxml_reading.h"
 
+#include <algorithm>
+
 #include "study/common/message_text.h"
 #include "study/common/number_text.h"
 
@@ -65,7 +67,6 @@ void LandXmlReading::refuse(std::optional<TextPlace> place, std::string message)
 
 void LandXmlReading::stop(TextPlace place, std::string message) {
   problem_ = InputProblem{place, std::move(message)};
-  equation_refused_ = false;
   stopped_ = true;
   in_pvi_ = false;
 }
@@ -121,14 +122,13 @@ void LandXmlReading::start_element(std::string_view name, std::span<const XmlAtt
       break;
     case At::alignments:
       if (local == "Alignment") {
-        start_alignment(attributes);
+        start_alignment(attributes, place);
         next = At::alignment;
       }
       break;
     case At::alignment:
-      if (local == "StaEquation" && !equation_place_) {
-        equation_place_ = place;
-        if (alignment_took_profile_) refuse_equation(place);
+      if (local == "StaEquation") {
+        if (alignment_chosen_) add_equation(attributes, place);
       } else if (local == "Profile") {
         profile_name_ = std::string(attribute(attributes, "name").value_or(""));
         next = At::profile;
@@ -147,6 +147,7 @@ void LandXmlReading::start_element(std::string_view name, std::span<const XmlAtt
       if (taking_ && holds_pvi(local)) {
         in_pvi_ = true;
         pvi_is_pvi_ = local == "PVI";
+        pvi_is_unsymmetric_ = local == "UnsymParaCurve";
         pvi_place_ = place;
         pvi_text_.clear();
         curve_ = CurveLengths{attribute_copy(attributes, "length"),
@@ -183,7 +184,10 @@ void LandXmlReading::end_element(std::string_view, TextPlace) {
       end_pvi();
       break;
     case At::prof_align:
-      if (taking_) sink_.end_profile();
+      if (taking_) {
+        flush_pvi();
+        sink_.end_profile();
+      }
       taking_ = false;
       break;
     default:
@@ -202,15 +206,18 @@ void LandXmlReading::text(std::string_view chars, TextPlace) {
   pvi_text_ += chars;
 }
 
-void LandXmlReading::refuse_equation(TextPlace place) {
-  // Stations jump at an equation; a grade across the jump would be made of
-  // two stationings. Not read at all, rather than misread. Whether another
-  // alignment can be chosen is known at the end of the file.
-  if (problem_) return;
-  refuse(place, "alignment " + quoted_for_message(alignment_name_) +
-                    " has station equations (StaEquation), which gradestudy profile does not "
-                    "follow");
-  equation_refused_ = true;
+std::optional<double> LandXmlReading::length_attribute(std::span<const XmlAttribute> attributes,
+                                                       std::string_view name, TextPlace place,
+                                                       const Whose& whose) {
+  const auto value = attribute(attributes, name);
+  if (!value) return std::nullopt;
+  const std::optional<double> read = parse_decimal(*value);
+  if (!read) {
+    refuse(place, whose() + ": " + std::string(name) + " " + quoted_for_message(*value) +
+                      " is not a number");
+    return std::nullopt;
+  }
+  return to_metres(*read, unit_);
 }
 
 std::string LandXmlReading::alignment_list() const {
@@ -224,13 +231,51 @@ std::string LandXmlReading::alignment_list() const {
   return list;
 }
 
-void LandXmlReading::start_alignment(std::span<const XmlAttribute> attributes) {
+std::string LandXmlReading::alignment_whose() const {
+  return "alignment " + quoted_for_message(alignment_name_);
+}
+
+void LandXmlReading::add_equation(std::span<const XmlAttribute> attributes, TextPlace place) {
+  const std::string whose = alignment_whose();
+  const Whose alignment = [&whose] { return whose; };
+  // The rows of a profile already read were written with the equations
+  // known then; one after them would change what they say.
+  if (alignment_took_profile_)
+    return refuse(place, whose + " gives a StaEquation after a ProfAlign it applies to; "
+                                 "gradestudy profile reads an alignment's station equations "
+                                 "before its profiles");
+  if (equations_.size() >= landxml_equation_limit)
+    return stop(place, whose + " has more than " + std::to_string(landxml_equation_limit) +
+                           " station equations; gradestudy reads no more");
+  std::optional<double> internal = length_attribute(attributes, "staInternal", place, alignment);
+  const std::optional<double> back = length_attribute(attributes, "staBack", place, alignment);
+  const std::optional<double> ahead = length_attribute(attributes, "staAhead", place, alignment);
+  if (problem_) return;
+  if (!ahead || (!internal && !back))
+    return refuse(place, whose + ": a StaEquation needs staAhead, and staInternal or staBack");
+  // Without staInternal the equation stands where its back station lies in
+  // the stationing of the equation before it.
+  if (!internal) {
+    const StationEquation* before = equations_.empty() ? nullptr : &equations_.back();
+    internal = before ? *back - before->ahead + before->internal : *back;
+  }
+  equations_.push_back(StationEquation{*internal, *ahead});
+}
+
+void LandXmlReading::start_alignment(std::span<const XmlAttribute> attributes, TextPlace place) {
   alignment_name_ = std::string(attribute(attributes, "name").value_or(""));
   if (alignment_names_.size() < names_listed) alignment_names_.push_back(alignment_name_);
   alignment_chosen_ = !choice_.alignment || *choice_.alignment == alignment_name_;
   alignment_found_ = alignment_found_ || alignment_chosen_;
-  equation_place_.reset();
+  equations_.clear();
   alignment_took_profile_ = false;
+  alignment_start_.reset();
+  alignment_end_.reset();
+  if (!alignment_chosen_) return;
+  const Whose whose = [this] { return alignment_whose(); };
+  alignment_start_ = length_attribute(attributes, "staStart", place, whose);
+  const std::optional<double> length = length_attribute(attributes, "length", place, whose);
+  if (alignment_start_ && length) alignment_end_ = *alignment_start_ + *length;
 }
 
 void LandXmlReading::start_prof_align(std::span<const XmlAttribute> attributes) {
@@ -240,16 +285,22 @@ void LandXmlReading::start_prof_align(std::span<const XmlAttribute> attributes) 
   std::string name(attribute(attributes, "name").value_or(""));
   if (name.empty()) name = profile_name_;
   if (choice_.profile && *choice_.profile != name) return;
-  if (equation_place_) {
-    refuse_equation(*equation_place_);
-    return;
-  }
   taking_ = true;
   alignment_took_profile_ = true;
   took_any_ = true;
   pvi_count_ = 0;
+  pending_.reset();
   label_name_ = std::move(name);
-  sink_.begin_profile(alignment_name_, label_name_);
+  // PVI stations are internal: continuous along the alignment, so grades
+  // and lengths come from them; the equations only say how the plans
+  // write them.
+  Profile heading{alignment_name_, label_name_, {}, equations_, alignment_start_, alignment_end_,
+                  unit_};
+  std::stable_sort(heading.equations.begin(), heading.equations.end(),
+                   [](const StationEquation& a, const StationEquation& b) {
+                     return a.internal < b.internal;
+                   });
+  sink_.begin_profile(heading);
 }
 
 void LandXmlReading::end_units() {
@@ -276,28 +327,67 @@ void LandXmlReading::end_units() {
   }
 }
 
+bool LandXmlReading::read_curve(Pvi& pvi, std::size_t index) {
+  // The label is formed only for a complaint: this runs for every PVI.
+  const Whose whose = [this, index] {
+    return pvi_label(Profile{alignment_name_, label_name_, {}}, index);
+  };
+  std::optional<double> before, after;
+  if (pvi_is_unsymmetric_) {
+    before = curve_length(curve_.length_in, "lengthIn", whose);
+    after = curve_length(curve_.length_out, "lengthOut", whose);
+  } else if (!pvi_is_pvi_) {
+    before = curve_length(curve_.length, "length", whose);
+    if (before) after = *before / 2;
+    if (before) before = *before / 2;
+  }
+  if (problem_) return false;
+  pvi.curve_before = before.value_or(0);
+  pvi.curve_after = after.value_or(0);
+  return true;
+}
+
+std::optional<double> LandXmlReading::curve_length(const std::optional<std::string>& value,
+                                                   std::string_view name, const Whose& whose) {
+  if (!value || problem_) return std::nullopt;
+  const XmlAttribute attributes[] = {{name, *value}};
+  return length_attribute(attributes, name, pvi_place_, whose);
+}
+
+void LandXmlReading::flush_pvi() {
+  if (pending_) sink_.pvi(*pending_);
+  pending_.reset();
+}
+
 void LandXmlReading::end_pvi() {
   in_pvi_ = false;
   std::string_view words[2];
   const std::size_t count = split_words(pvi_text_, words, 2);
-  if (count == 0 && !pvi_is_pvi_) return;
+  const auto label = [&](std::size_t index) {
+    return pvi_label(Profile{alignment_name_, label_name_, {}}, index);
+  };
+  if (count == 0 && !pvi_is_pvi_) {
+    // An empty curve belongs to the PVI written just before it.
+    if (pending_) read_curve(*pending_, pvi_count_ - 1);
+    return;
+  }
   const auto refuse_pvi = [&](const std::string& what) {
-    refuse(pvi_place_, pvi_label(Profile{alignment_name_, label_name_, {}}, pvi_count_) + ": " + what);
+    refuse(pvi_place_, label(pvi_count_) + ": " + what);
   };
   if (count != 2) return refuse_pvi(quoted_for_message(pvi_text_) + " is not a station and an elevation");
   const std::optional<double> station = parse_decimal(words[0]);
   if (!station) return refuse_pvi("station " + quoted_for_message(words[0]) + " is not a number");
   const std::optional<double> elevation = parse_decimal(words[1]);
   if (!elevation) return refuse_pvi("elevation " + quoted_for_message(words[1]) + " is not a number");
-  sink_.pvi(Pvi{to_metres(*station, unit_), to_metres(*elevation, unit_), pvi_place_});
+  Pvi pvi{to_metres(*station, unit_), to_metres(*elevation, unit_), pvi_place_};
+  if (!read_curve(pvi, pvi_count_)) return;
+  // Held until the next element, which may be an empty curve of its own.
+  flush_pvi();
+  pending_ = pvi;
   ++pvi_count_;
 }
 
 std::optional<InputProblem> LandXmlReading::finish() {
-  if (problem_ && equation_refused_ && alignment_count_ > 1) {
-    problem_->message += "; choose another alignment with --alignment";
-    equation_refused_ = false;
-  }
   if (problem_) return problem_;
   if (!units_done_) {
     return InputProblem{seen_root_ ? std::optional<TextPlace>(root_place_) : std::nullopt,

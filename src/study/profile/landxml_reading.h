@@ -8,6 +8,7 @@
 #define GRADECHECK_STUDY_LANDXML_READING_H_
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,16 +36,23 @@ struct CurveLengths {
 // and elements nested deeper than this, so memory stays bounded.
 inline constexpr std::size_t landxml_text_limit = std::size_t{1} << 20;
 inline constexpr std::size_t landxml_depth_limit = 10000;
+// Station equations of one alignment beyond this many are refused.
+inline constexpr std::size_t landxml_equation_limit = 100000;
 
 // Hands every chosen profile to `sink` as its PVIs are met, in stations and
-// elevations converted to metres. A problem for a root that is not LandXML,
-// no Units before the alignments, a linear unit other than metres or feet,
-// an alignment with station equations among the chosen ones, a PVI whose
-// text is not two numbers, a choice that matches nothing, and a file with
-// no ProfAlign; also for text or nesting over the limits above, which stop
-// the source. After the first other problem the events are only followed
-// to their end, so that a source can still find the XML malformed, which
-// counts first. PVIs are not checked against each other here.
+// elevations converted to metres, each PVI with the vertical curve at it
+// (an empty curve element right after a PVI is that PVI's curve), each
+// profile headed by its alignment's station equations, staStart and end
+// (staStart + length). A problem for a root that is not LandXML, no Units
+// before the alignments, a linear unit other than metres or feet, a PVI
+// whose text is not two numbers, a curve length or station attribute that
+// is not a number, a StaEquation without staAhead or a station to stand
+// at, or one after a profile of its alignment was read, a choice that
+// matches nothing, and a file with no ProfAlign; also for text, nesting
+// or equations over the limits above, which stop the source. After the
+// first other problem the events are only followed to their end, so that
+// a source can still find the XML malformed, which counts first. PVIs are
+// not checked against each other here.
 class LandXmlReading : public XmlEvents {
  public:
   LandXmlReading(const ProfileChoice& choice, ProfileSink& sink);
@@ -59,19 +67,29 @@ class LandXmlReading : public XmlEvents {
   // After the last event: the first problem, if any.
   std::optional<InputProblem> finish();
   LengthUnit unit() const { return unit_; }
-  // The curve lengths of the last PVI handed on (empty for a PVI element).
-  const CurveLengths& curve_lengths() const { return curve_; }
 
  private:
   enum class At { outside, root, units, alignments, alignment, profile, prof_align, pvi };
   void start_root(std::string_view local, TextPlace place);
   void start_units_child(std::string_view local, std::span<const XmlAttribute> attributes,
                          TextPlace place);
-  void start_alignment(std::span<const XmlAttribute> attributes);
+  void start_alignment(std::span<const XmlAttribute> attributes, TextPlace place);
+  void add_equation(std::span<const XmlAttribute> attributes, TextPlace place);
   void start_prof_align(std::span<const XmlAttribute> attributes);
   void end_units();
   void end_pvi();
-  void refuse_equation(TextPlace place);
+  // Who a complaint is about, formed only when one is made.
+  using Whose = std::function<std::string()>;
+  bool read_curve(Pvi& pvi, std::size_t index);
+  std::optional<double> curve_length(const std::optional<std::string>& value,
+                                     std::string_view name, const Whose& whose);
+  void flush_pvi();
+  // The attribute `name` as a length in metres, nothing when absent; a
+  // problem (naming `whose`) when it is not a number.
+  std::optional<double> length_attribute(std::span<const XmlAttribute> attributes,
+                                         std::string_view name, TextPlace place,
+                                         const Whose& whose);
+  std::string alignment_whose() const;
   std::string alignment_list() const;  // "\"A\", \"B\" and \"C\"", the first few
   void refuse(std::optional<TextPlace> place, std::string message);
   void stop(TextPlace place, std::string message);
@@ -97,7 +115,8 @@ class LandXmlReading : public XmlEvents {
 
   std::string alignment_name_;
   bool alignment_chosen_ = false;
-  std::optional<TextPlace> equation_place_;
+  std::vector<StationEquation> equations_;  // in file order
+  std::optional<double> alignment_start_, alignment_end_;
   bool alignment_took_profile_ = false;
   std::string profile_name_;  // of the Profile element, for a ProfAlign without one
 
@@ -106,9 +125,12 @@ class LandXmlReading : public XmlEvents {
   std::size_t pvi_count_ = 0;
   bool in_pvi_ = false;
   bool pvi_is_pvi_ = false;  // a PVI element, not a curve
+  bool pvi_is_unsymmetric_ = false;  // an UnsymParaCurve
   TextPlace pvi_place_;
   std::string pvi_text_;
   CurveLengths curve_;
+  // The last PVI read, held until the next element has had its say.
+  std::optional<Pvi> pending_;
 
   bool any_prof_align_ = false;
   bool alignment_found_ = false;
@@ -122,7 +144,6 @@ class LandXmlReading : public XmlEvents {
   std::size_t alignment_count_ = 0;
   bool in_alignments_ = false;
   bool ground_profile_asked_ = false;
-  bool equation_refused_ = false;
 };
 
 #endif  // GRADECHECK_STUDY_LANDXML_READING_H_

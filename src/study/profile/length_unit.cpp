@@ -16,6 +16,18 @@ double to_metres(double value, LengthUnit unit) {
   return value;
 }
 
+double from_metres(double metres, LengthUnit unit) {
+  switch (unit) {
+    case LengthUnit::metre:
+      return metres;
+    case LengthUnit::us_survey_foot:
+      return metres * 3937.0 / 1200.0;
+    case LengthUnit::international_foot:
+      return metres / 0.3048;
+  }
+  return metres;
+}
+
 std::string_view unit_name(LengthUnit unit) {
   switch (unit) {
     case LengthUnit::metre:

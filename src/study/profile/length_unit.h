@@ -15,6 +15,9 @@ enum class LengthUnit {
 // foot; value × 0.3048 for the international foot; metres as they are.
 double to_metres(double value, LengthUnit unit);
 
+// The inverse: metres back in `unit` (÷ 0.3048; × 3937, then ÷ 1200).
+double from_metres(double metres, LengthUnit unit);
+
 // "metres", "US survey feet", "international feet": for messages.
 std::string_view unit_name(LengthUnit unit);
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "study/common/text_place.h"
+#include "study/profile/length_unit.h"
+#include "study/profile/station_equation.h"
 
 struct Pvi {
   // Held in double as read (and converted from feet): a float station 100 km
@@ -18,12 +20,26 @@ struct Pvi {
   double station = 0;    // m
   double elevation = 0;  // m
   TextPlace place;  // where in the file the PVI is written
+  // The vertical curve at the PVI, if any: its length before the PVI and
+  // after it (half a symmetric curve's length each), in m along the
+  // stations. Zero where the grades meet without a curve.
+  double curve_before = 0;
+  double curve_after = 0;
 };
 
 struct Profile {
   std::string alignment;  // the alignment's name; empty for a CSV file
   std::string name;       // the profile's name; empty for a CSV file
   std::vector<Pvi> pvis;  // in file order
+  // Where the plans' stationing jumps, by increasing internal station (m).
+  std::vector<StationEquation> equations = {};
+  // The alignment's first and last internal station (m), where the file
+  // gives them.
+  std::optional<double> alignment_start = {};
+  std::optional<double> alignment_end = {};
+  // The file's linear unit, before conversion: the unit stations are
+  // written back in, in plus notation.
+  LengthUnit unit = LengthUnit::metre;
 };
 
 // What is wrong with the input, and where: a line and column of the file,

@@ -11,6 +11,7 @@
 #include "study/common/csv_header.h"
 #include "study/common/message_text.h"
 #include "study/common/number_text.h"
+#include "study/profile/plus_notation.h"
 
 namespace {
 
@@ -33,10 +34,16 @@ class SourceBuffer : public std::streambuf {
 
 constexpr std::string_view pvi_columns[] = {"station", "elevation"};
 
+// A station in plain notation, or in plus notation in the table's unit.
+std::optional<double> station_value(std::string_view field, LengthUnit unit) {
+  if (std::optional<double> plain = parse_decimal(field)) return plain;
+  return parse_plus(field, unit);
+}
+
 }  // namespace
 
 std::optional<InputProblem> read_csv_profile(ByteSource& source, ProfileSink& sink,
-                                             std::size_t column_shift) {
+                                             LengthUnit unit, std::size_t column_shift) {
   SourceBuffer buffer(source);
   std::istream in(&buffer);
   in.exceptions(std::ios::badbit);
@@ -55,7 +62,9 @@ std::optional<InputProblem> read_csv_profile(ByteSource& source, ProfileSink& si
     std::string wrong;
     const auto columns = find_header_columns(record, pvi_columns, wrong);
     if (!columns) return InputProblem{place(record.line), wrong};
-    sink.begin_profile("", "");
+    Profile heading;
+    heading.unit = unit;
+    sink.begin_profile(heading);
     while (reader.next(record)) {
       if (is_blank_line(record)) continue;
       const TextPlace at = place(record.line);
@@ -66,12 +75,12 @@ std::optional<InputProblem> read_csv_profile(ByteSource& source, ProfileSink& si
         if (wanted[k] >= record.fields.size())
           return InputProblem{at, pvi_label(names, count) + ": the row has no " + name};
         const std::string_view field = record.fields[wanted[k]];
-        values[k] = parse_decimal(field);
+        values[k] = k == 0 ? station_value(field, unit) : parse_decimal(field);
         if (!values[k])
           return InputProblem{at, pvi_label(names, count) + ": " + name + " " +
                                       quoted_for_message(field) + " is not a number"};
       }
-      sink.pvi(Pvi{*values[0], *values[1], at});
+      sink.pvi(Pvi{to_metres(*values[0], unit), to_metres(*values[1], unit), at});
       ++count;
     }
     sink.end_profile();
@@ -86,11 +95,11 @@ std::optional<InputProblem> read_csv_profile(ByteSource& source, ProfileSink& si
   return std::nullopt;
 }
 
-CsvProfile read_csv_profile(std::string_view bytes) {
+CsvProfile read_csv_profile(std::string_view bytes, LengthUnit unit) {
   ByteSource source = ByteSource::of(bytes);
   ProfileCollector collector;
   CsvProfile out;
-  out.problem = read_csv_profile(source, collector);
+  out.problem = read_csv_profile(source, collector, unit);
   if (!out.problem && !collector.profiles.empty()) out.profile = std::move(collector.profiles[0]);
   return out;
 }

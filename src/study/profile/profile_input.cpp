@@ -13,9 +13,9 @@ namespace {
 class CheckingSink : public ProfileSink {
  public:
   explicit CheckingSink(ProfileSink& next) : next_(next) {}
-  void begin_profile(std::string_view alignment, std::string_view name) override {
-    check_.emplace(alignment, name);
-    if (!problem) next_.begin_profile(alignment, name);
+  void begin_profile(const Profile& heading) override {
+    check_.emplace(heading.alignment, heading.name);
+    if (!problem) next_.begin_profile(heading);
   }
   void pvi(const Pvi& pvi) override {
     if (problem) return;
@@ -46,11 +46,15 @@ ProfileFormat format_of(std::string_view bytes) {
                                                                 : ProfileFormat::csv;
 }
 
-ProfileRead read_profile(ByteSource& source, const ProfileChoice& choice, ProfileSink& sink) {
+ProfileRead read_profile(ByteSource& source, const ProfileChoice& choice, ProfileSink& sink,
+                         std::optional<LengthUnit> csv_unit) {
   const std::string_view first = source.peek(format_lookahead);
   CheckingSink checking(sink);
   ProfileRead read;
-  if (format_of(first) == ProfileFormat::landxml) {
+  if (format_of(first) == ProfileFormat::landxml && csv_unit) {
+    read.problem = InputProblem{std::nullopt, "a LandXML file names its own linear unit; --units is "
+                                              "for CSV profiles"};
+  } else if (format_of(first) == ProfileFormat::landxml) {
     LandXmlRead landxml = read_landxml(source, choice, checking);
     read.unit = landxml.unit;
     read.problem = std::move(landxml.problem);
@@ -63,17 +67,19 @@ ProfileRead read_profile(ByteSource& source, const ProfileChoice& choice, Profil
     const std::size_t mark = first.size() - without_byte_order_mark(first).size();
     char skipped[3];
     if (mark > 0) source.read(skipped, mark);
-    read.problem = read_csv_profile(source, checking, mark);
+    read.unit = csv_unit.value_or(LengthUnit::metre);
+    read.problem = read_csv_profile(source, checking, read.unit, mark);
   }
   if (!read.problem) read.problem = std::move(checking.problem);
   return read;
 }
 
-ProfileInput read_profile_input(std::string_view bytes, const ProfileChoice& choice) {
+ProfileInput read_profile_input(std::string_view bytes, const ProfileChoice& choice,
+                                std::optional<LengthUnit> csv_unit) {
   ByteSource source = ByteSource::of(bytes);
   ProfileCollector collector;
   ProfileInput input;
-  ProfileRead read = read_profile(source, choice, collector);
+  ProfileRead read = read_profile(source, choice, collector, csv_unit);
   input.unit = read.unit;
   input.problem = std::move(read.problem);
   if (!input.problem) input.profiles = std::move(collector.profiles);

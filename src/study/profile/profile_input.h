@@ -30,7 +30,10 @@ struct ProfileRead {
 // (malformed input, a choice that matches nothing) counts before any
 // problem of the check, whatever comes first in the file. A choice of
 // alignment or profile is a problem for a CSV file, which names neither.
-ProfileRead read_profile(ByteSource& source, const ProfileChoice& choice, ProfileSink& sink);
+// A CSV file's numbers are in `csv_unit` (metres when none is given); a
+// LandXML file names its own, and a unit given for one is a problem.
+ProfileRead read_profile(ByteSource& source, const ProfileChoice& choice, ProfileSink& sink,
+                         std::optional<LengthUnit> csv_unit = std::nullopt);
 
 struct ProfileInput {
   std::vector<Profile> profiles;         // each passed check_profile
@@ -39,6 +42,7 @@ struct ProfileInput {
 };
 
 // The same for a file in memory, every profile kept.
-ProfileInput read_profile_input(std::string_view bytes, const ProfileChoice& choice);
+ProfileInput read_profile_input(std::string_view bytes, const ProfileChoice& choice,
+                                std::optional<LengthUnit> csv_unit = std::nullopt);
 
 #endif  // GRADECHECK_STUDY_PROFILE_INPUT_H_

@@ -3,15 +3,16 @@
 #ifndef GRADECHECK_STUDY_PROFILE_SINK_H_
 #define GRADECHECK_STUDY_PROFILE_SINK_H_
 
-#include <string_view>
+#include <vector>
 
 #include "study/profile/profile.h"
 
 class ProfileSink {
  public:
   virtual ~ProfileSink() = default;
-  // Names as in Profile; both empty for a CSV file.
-  virtual void begin_profile(std::string_view alignment, std::string_view name) = 0;
+  // The profile without its PVIs: names (both empty for a CSV file),
+  // station equations, the alignment's stations and the file's unit.
+  virtual void begin_profile(const Profile& heading) = 0;
   virtual void pvi(const Pvi& pvi) = 0;
   virtual void end_profile() = 0;
 };
@@ -19,9 +20,7 @@ class ProfileSink {
 // Keeps every profile whole, for callers that want them all at once.
 class ProfileCollector : public ProfileSink {
  public:
-  void begin_profile(std::string_view alignment, std::string_view name) override {
-    profiles.push_back(Profile{std::string(alignment), std::string(name), {}});
-  }
+  void begin_profile(const Profile& heading) override { profiles.push_back(heading); }
   void pvi(const Pvi& pvi) override { profiles.back().pvis.push_back(pvi); }
   void end_profile() override {}
 

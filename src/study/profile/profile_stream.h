@@ -1,32 +1,47 @@
 // The profile study as the PVIs arrive: each tangent is checked and its row
-// formatted as soon as its second PVI is read, the forward run at once, the
-// reverse run from the profile's PVIs kept aside (spill_bytes.h) until its
-// end. Only the summary's counts and first ranges are held, so a profile
-// of any length is studied in bounded memory. Expects PVIs that pass the
-// check (PviCheck) as they come.
+// formatted as soon as it is known (its second PVI read, or by the quarter
+// rule the PVI after it), the forward run at once, the reverse run from the
+// profile's PVIs kept aside (spill_bytes.h) until its end. Only the
+// summary's counts and first ranges are held, so a profile of any length
+// is studied in bounded memory. Expects PVIs that pass the check
+// (PviCheck) as they come.
 #ifndef GRADECHECK_STUDY_PROFILE_STREAM_H_
 #define GRADECHECK_STUDY_PROFILE_STREAM_H_
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/kinds.h"
+#include "study/profile/profile_markdown.h"
 #include "study/profile/profile_sink.h"
+#include "study/profile/profile_study.h"
 #include "study/profile/profile_summary.h"
 #include "study/profile/spill_bytes.h"
+#include "study/profile/station_text.h"
 #include "study/profile/tangents.h"
+
+// What the table is made of: the study's rules, how stations are written
+// (in each profile's own unit), and for Markdown the sections' heading;
+// CSV rows without one.
+struct TableStyle {
+  StudyRules rules;
+  StationNotation stations = StationNotation::decimal;
+  std::optional<MarkdownCase> markdown;
+};
 
 class ProfileTableStream : public ProfileSink {
  public:
-  // `write` takes the table's rows (the header not included) a piece at
-  // a time, in the order of append_profile_table.
+  // `write` takes the table's rows (the CSV header not included) a piece
+  // at a time, in the order of append_profile_table or
+  // append_profile_markdown.
   using Write = std::function<void(std::string_view rows)>;
   ProfileTableStream(std::vector<Direction> directions, HighwayKind kind, float entry_speed,
-                     Write write);
+                     TableStyle style, Write write);
 
-  void begin_profile(std::string_view alignment, std::string_view name) override;
+  void begin_profile(const Profile& heading) override;
   void pvi(const Pvi& pvi) override;
   void end_profile() override;
 
@@ -35,21 +50,25 @@ class ProfileTableStream : public ProfileSink {
   const std::vector<std::string>& summary() const { return summary_; }
 
  private:
+  void begin_run(Direction direction);
   void row(const Tangent& tangent, Direction direction, RunSummary& summary);
   void flush_if_full();
 
   std::vector<Direction> directions_;
   HighwayKind kind_;
   float entry_speed_;
+  TableStyle style_;
   Write write_;
   std::string rows_;
-  Profile names_;
-  std::size_t count_ = 0;
-  Pvi last_;
+  Profile names_;  // the profile's heading; no PVIs
+  StationStyle stations_;
+  bool first_section_ = true;
   SpillBytes kept_;  // the profile's PVIs, for the reverse run
   std::vector<std::string> summary_;
   bool forward_ = false;
   bool reverse_ = false;
+  TangentCutter forward_cutter_;
+  SpeedChain chain_;
   RunSummary forward_summary_;
 };
 

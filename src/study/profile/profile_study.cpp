@@ -8,16 +8,35 @@
 #include "study/common/number_text.h"
 #include "study/common/study_case.h"
 
+CheckedTangent check_tangent(const Tangent& tangent, HighwayKind kind, float entry_speed,
+                             SpeedChain* chain) {
+  CheckedTangent checked{tangent, {}, {}};
+  if (chain) {
+    ChainedCheck chained = chain->next(tangent);
+    checked.result = std::move(chained.result);
+    checked.carried = chained.carried;
+  } else {
+    checked.result = study_case(kind, entry_speed, tangent.grade, tangent.length);
+  }
+  if (tangent.length == 0 && checked.result.outcome == CaseOutcome::not_level) {
+    checked.result.outcome = CaseOutcome::level;
+    if (checked.carried) checked.carried->critical_station.reset();
+  }
+  return checked;
+}
+
 std::vector<ProfileRun> study_profiles(const std::vector<Profile>& profiles,
                                        const std::vector<Direction>& directions,
-                                       HighwayKind kind, float entry_speed) {
+                                       HighwayKind kind, float entry_speed,
+                                       const StudyRules& rules) {
   std::vector<ProfileRun> runs;
   for (const Profile& profile : profiles) {
     for (const Direction direction : directions) {
       ProfileRun run{&profile, direction, {}};
-      for (const Tangent& tangent : tangents_of(profile, direction))
+      SpeedChain chain(kind, entry_speed);
+      for (const Tangent& tangent : tangents_of(profile, direction, rules.curves))
         run.tangents.push_back(
-            {tangent, study_case(kind, entry_speed, tangent.grade, tangent.length)});
+            check_tangent(tangent, kind, entry_speed, rules.carry_speed ? &chain : nullptr));
       runs.push_back(std::move(run));
     }
   }
@@ -25,16 +44,16 @@ std::vector<ProfileRun> study_profiles(const std::vector<Profile>& profiles,
 }
 
 void append_profile_row(std::string& out, const Profile& names, Direction direction,
-                        const CheckedTangent& checked) {
+                        const CheckedTangent& checked, const StationStyle& stations) {
   append_csv_field(out, names.alignment);
   out += ',';
   append_csv_field(out, names.name);
   out += ',';
   out += direction_name(direction);
   out += ',';
-  out += decimal_text(checked.tangent.from_station);
+  out += table_station(names, checked.tangent.from_station, stations);
   out += ',';
-  out += decimal_text(checked.tangent.to_station);
+  out += table_station(names, checked.tangent.to_station, stations);
   out += ',';
   append_shortest(out, checked.tangent.grade);
   out += ',';
@@ -45,11 +64,23 @@ void append_profile_row(std::string& out, const Profile& names, Direction direct
   append_shortest(out, checked.result.critical_length);
   out += ',';
   out += outcome_name(checked.result.outcome);
+  if (const std::optional<CarriedSpeed>& carried = checked.carried) {
+    out += ',';
+    append_shortest(out, carried->speed_in);
+    out += ',';
+    append_shortest(out, carried->speed_out);
+    out += ',';
+    if (carried->critical_station)
+      out += table_station(names, *carried->critical_station, stations);
+    out += ',';
+    out += chain_link_name(carried->link);
+  }
   out += '\n';
 }
 
-void append_profile_table(std::string& out, const std::vector<ProfileRun>& runs) {
+void append_profile_table(std::string& out, const std::vector<ProfileRun>& runs,
+                          const StationStyle& stations) {
   for (const ProfileRun& run : runs)
     for (const CheckedTangent& checked : run.tangents)
-      append_profile_row(out, *run.profile, run.direction, checked);
+      append_profile_row(out, *run.profile, run.direction, checked, stations);
 }

@@ -4,15 +4,16 @@
 
 #include "study/common/number_text.h"
 
-void RunSummary::add(const CheckedTangent& checked) {
+void RunSummary::add(const CheckedTangent& checked, const Profile& names,
+                     const StationStyle& stations) {
   ++tangents_;
   if (checked.result.outcome == CaseOutcome::math_failure) ++failed_;
   if (checked.result.outcome != CaseOutcome::not_level) return;
   ++not_level_;
   if (not_level_ > summary_ranges) return;
   ranges_ += not_level_ == 1 ? ": " : ", ";
-  ranges_ += rounded_text(checked.tangent.from_station) + " to " +
-             rounded_text(checked.tangent.to_station);
+  ranges_ += short_station(names, checked.tangent.from_station, stations) + " to " +
+             short_station(names, checked.tangent.to_station, stations);
 }
 
 std::string RunSummary::line(const Profile& names, Direction direction) const {
@@ -26,11 +27,12 @@ std::string RunSummary::line(const Profile& names, Direction direction) const {
   return line;
 }
 
-std::vector<std::string> profile_summary(const std::vector<ProfileRun>& runs) {
+std::vector<std::string> profile_summary(const std::vector<ProfileRun>& runs,
+                                         const StationStyle& stations) {
   std::vector<std::string> lines;
   for (const ProfileRun& run : runs) {
     RunSummary summary;
-    for (const CheckedTangent& checked : run.tangents) summary.add(checked);
+    for (const CheckedTangent& checked : run.tangents) summary.add(checked, *run.profile, stations);
     lines.push_back(summary.line(*run.profile, run.direction));
   }
   return lines;

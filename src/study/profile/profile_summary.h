@@ -14,12 +14,15 @@
 // summary_ranges of them, the table has every one.
 //   profile "P" of alignment "A", forward: 2 of 6 tangents not level: 0 to 600, 2000 to 2600
 inline constexpr std::size_t summary_ranges = 20;
-std::vector<std::string> profile_summary(const std::vector<ProfileRun>& runs);
+// Stations as the plans show them (`stations`).
+std::vector<std::string> profile_summary(const std::vector<ProfileRun>& runs,
+                                         const StationStyle& stations = {});
 
 // The same line for one run, its tangents given one at a time.
 class RunSummary {
  public:
-  void add(const CheckedTangent& checked);
+  // `names` gives the station equations, `stations` the notation.
+  void add(const CheckedTangent& checked, const Profile& names, const StationStyle& stations);
   std::string line(const Profile& names, Direction direction) const;
 
  private:

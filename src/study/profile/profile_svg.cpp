@@ -69,13 +69,23 @@ void draw_title(svg::Document& document, double top, const ProfileRun& run) {
                 fitted == names ? std::string() : names + direction);
 }
 
-void draw_panel(svg::Document& document, double top, const ProfileRun& run) {
+void draw_panel(svg::Document& document, double top, const ProfileRun& run,
+                const StationStyle& stations) {
   const Profile& profile = *run.profile;
   draw_title(document, top, run);
 
   const Extent e = extent_of(profile);
   const double rise = std::max(e.high_elevation - e.low_elevation, 1.0);
   svg::Chart::Axis x{"station (m)", svg::linear_ticks(e.low_station, e.high_station, 10), false};
+  // Ticks stay at round internal stations, so the grades keep their slope
+  // across an equation; only their labels follow the plans' stationing.
+  if (stations.notation == StationNotation::plus || !profile.equations.empty()) {
+    if (stations.notation == StationNotation::plus)
+      x.label = "station (" + std::string(stations.unit == LengthUnit::metre ? "m" : "ft") + ")";
+    x.tick_text = [&profile, stations](double internal) {
+      return short_station(profile, internal, stations);
+    };
+  }
   svg::Chart::Axis y{"elevation (m)",
                      svg::linear_ticks(e.low_elevation - 0.05 * rise, e.high_elevation + 0.3 * rise, 6),
                      false};
@@ -94,7 +104,7 @@ void draw_panel(svg::Document& document, double top, const ProfileRun& run) {
     chart.series({{t.from_station, t.from_elevation}, {t.to_station, t.to_elevation}},
                  warning_stroke, decimal_text);
     const double critical = *checked.result.critical_length;
-    const svg::Point end = along(t, critical);
+    const svg::Point end = along(t, t.measured_from + critical);
     const svg::Point mark = chart.pixel(end);
     const svg::Point mark_top{mark.x, mark.y - mark_half_height};
     const svg::Point mark_bottom{mark.x, mark.y + mark_half_height};
@@ -120,7 +130,7 @@ void draw_panel(svg::Document& document, double top, const ProfileRun& run) {
 }  // namespace
 
 std::string profile_svg(const std::vector<ProfileRun>& runs, std::string_view type,
-                        float entry_speed) {
+                        float entry_speed, const StationStyle& stations) {
   const double height = heading_height + panel_height * double(std::max<std::size_t>(runs.size(), 1));
   svg::Document document(page_width, height, "gradestudy profile");
   svg::fitted_text(document, {plot_left, 40},
@@ -132,6 +142,6 @@ std::string profile_svg(const std::vector<ProfileRun>& runs, std::string_view ty
                     {"tangent not level", warning_stroke},
                     {"end of critical length (tick)", mark_stroke}});
   for (std::size_t i = 0; i < runs.size(); ++i)
-    draw_panel(document, heading_height + panel_height * double(i), runs[i]);
+    draw_panel(document, heading_height + panel_height * double(i), runs[i], stations);
   return document.finish();
 }

@@ -16,7 +16,8 @@
 inline constexpr const char* warning_colour = "#D55E00";
 
 // The whole SVG document. `type` and `entry_speed` are shown in its heading.
+// Station ticks are written as the plans show them (`stations`).
 std::string profile_svg(const std::vector<ProfileRun>& runs, std::string_view type,
-                        float entry_speed);
+                        float entry_speed, const StationStyle& stations = {});
 
 #endif  // GRADECHECK_STUDY_PROFILE_SVG_H_

@@ -160,7 +160,9 @@ void Chart::draw_axes() {
     const double px = x_.pixel(x);
     document_.line({px, top_}, {px, top_ + height_}, grid);
     document_.line({px, top_ + height_}, {px, top_ + height_ + 6}, frame);
-    document_.text({px, top_ + height_ + 24}, rounded_text(x, x_axis_.ticks.decimals), tick_font);
+    document_.text({px, top_ + height_ + 24},
+                   x_axis_.tick_text ? x_axis_.tick_text(x) : rounded_text(x, x_axis_.ticks.decimals),
+                   tick_font);
   }
   Font y_font = tick_font;
   y_font.anchor = Anchor::end;

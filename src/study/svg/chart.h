@@ -6,6 +6,7 @@
 #define GRADECHECK_STUDY_SVG_CHART_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,8 @@ class Chart {
     std::string label;  // with its unit: "distance along the grade (m)"
     Ticks ticks;
     bool log = false;
+    // How a tick's value is written; empty: to the ticks' decimals.
+    std::function<std::string(double)> tick_text = {};
   };
   // `left`, `top`, `width` and `height` place the plot area in pixels.
   Chart(Document& document, double left, double top, double width, double height,

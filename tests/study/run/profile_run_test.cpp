@@ -237,19 +237,16 @@ TEST(ProfileRun, RefusesBadInputByPlaceAndWritesNothing) {
        units + "<Alignment name=\"A\"><Profile><ProfAlign name=\"P\">\n<PVI>0 1</PVI>\n"
                "</ProfAlign></Profile></Alignment></Alignments></LandXML>",
        {}, "one.xml:3:1: profile \"P\" of alignment \"A\" has 1 PVI; a grade needs at least two"},
-      {"station equation", "jump.xml",
-       units + "<Alignment name=\"A\">\n  <StaEquation staBack=\"1200\" staAhead=\"1250\"/>\n"
+      {"station equation without its station ahead", "jump.xml",
+       units + "<Alignment name=\"A\">\n  <StaEquation staBack=\"1200\"/>\n"
                "<Profile><ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>9 1</PVI></ProfAlign></Profile>"
                "</Alignment></Alignments></LandXML>",
-       {}, "jump.xml:3:3: alignment \"A\" has station equations (StaEquation), which gradestudy "
-           "profile does not follow"},
-      // Another alignment to choose is named only where there is one.
-      {"station equation beside another alignment", "jumps.xml",
-       units + "<Alignment name=\"A\">\n  <StaEquation staBack=\"1200\" staAhead=\"1250\"/>\n"
-               "<Profile><ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>9 1</PVI></ProfAlign></Profile>"
-               "</Alignment><Alignment name=\"B\"/></Alignments></LandXML>",
-       {}, "jumps.xml:3:3: alignment \"A\" has station equations (StaEquation), which gradestudy "
-           "profile does not follow; choose another alignment with --alignment"},
+       {}, "jump.xml:3:3: alignment \"A\": a StaEquation needs staAhead, and staInternal or staBack"},
+      {"units for a LandXML file", "metric.xml",
+       units + "<Alignment name=\"A\"><Profile><ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>9 1</PVI>"
+               "</ProfAlign></Profile></Alignment></Alignments></LandXML>",
+       {"--units", "ft"},
+       "metric.xml: a LandXML file names its own linear unit; --units is for CSV profiles"},
       {"alignment named in another case", "loop.xml", loop, {"--alignment", "Loop"},
        "loop.xml: no alignment named \"Loop\"; the file's one alignment is \"loop\""},
       {"ground profile asked for", "loop.xml", loop, {"--profile", "Existing ground"},

@@ -76,8 +76,11 @@ TEST(ProfileCsv, NamesTheRowThatIsWrong) {
       {"twice", "station,elevation,station\n", "the header names the column station twice", 1, 1},
       {"short row", "station,note,elevation\n0,a,1\n10,b\n",
        "PVI 2 of the profile: the row has no elevation", 3, 1},
-      {"station text", "station,elevation\n0,1\n1+00,2\n",
-       "PVI 2 of the profile: station \"1+00\" is not a number", 3, 1},
+      {"station text", "station,elevation\n0,1\n1+0x,2\n",
+       "PVI 2 of the profile: station \"1+0x\" is not a number", 3, 1},
+      // Past the plus, less than one station of 1,000 m.
+      {"plus past a station", "station,elevation\n0,1\n1+1000,2\n",
+       "PVI 2 of the profile: station \"1+1000\" is not a number", 3, 1},
       {"elevation blank", "station,elevation\n0,1\n\n10, 2\n",
        "PVI 2 of the profile: elevation \" 2\" is not a number", 4, 1},
       {"lone CR lines", "station,elevation\r0,1\r\r10,x\r",

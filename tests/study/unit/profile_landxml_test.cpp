@@ -56,6 +56,67 @@ TEST(ProfileLandXml, TakesPvisAndCurvesInOrderAndLeavesOutGroundAndEmptyCurves) 
                                  {2600, 135}, {3100, 137.5}, {3500, 145.5}});
 }
 
+TEST(ProfileLandXml, GivesEachPviItsCurveAndEachProfileItsStationing) {
+  // In feet: the curves, equations and alignment come out in metres. The
+  // empty curve after the PVI at 500 is that PVI's; the equation without
+  // staInternal stands at its staBack in the stationing of the one written
+  // before it, and the equations are sorted by where they stand.
+  const std::string bytes = landxml(
+      R"(<Units><Imperial linearUnit="foot"/></Units>)",
+      "<Alignment name=\"A\" staStart=\"100\" length=\"1000\">"
+      "<StaEquation staInternal=\"800\" staAhead=\"3000\"/>"
+      "<StaEquation staInternal=\"300\" staBack=\"300\" staAhead=\"1000\"/>"
+      "<StaEquation staBack=\"3100\" staAhead=\"9000\"/>" +
+          prof_align("P", "<PVI>0 10</PVI><ParaCurve length=\"100\">200 20</ParaCurve>"
+                          "<PVI>500 10</PVI><UnsymParaCurve lengthIn=\"40\" lengthOut=\"60\"/>"
+                          "<PVI>900 30</PVI>") +
+          "</Alignment>");
+  const LandXmlProfiles read = read_copy(bytes, {});
+  ASSERT_FALSE(read.problem) << read.problem->message;
+  const Profile& profile = read.profiles.at(0);
+  const double ft = 0.3048;
+  struct Curve {
+    double before, after;
+  };
+  const Curve curves[] = {{0, 0}, {50 * ft, 50 * ft}, {40 * ft, 60 * ft}, {0, 0}};
+  ASSERT_EQ(profile.pvis.size(), std::size(curves));
+  for (std::size_t i = 0; i < std::size(curves); ++i) {
+    EXPECT_EQ(profile.pvis[i].curve_before, curves[i].before) << "PVI " << i + 1;
+    EXPECT_EQ(profile.pvis[i].curve_after, curves[i].after) << "PVI " << i + 1;
+  }
+  ASSERT_EQ(profile.equations.size(), 3u);
+  EXPECT_EQ(profile.equations[0].internal, 300 * ft);
+  EXPECT_EQ(profile.equations[0].ahead, 1000 * ft);
+  EXPECT_EQ(profile.equations[1].internal, 800 * ft);
+  EXPECT_EQ(profile.equations[2].internal, 3100 * ft - 1000 * ft + 300 * ft);
+  EXPECT_EQ(profile.equations[2].ahead, 9000 * ft);
+  EXPECT_EQ(profile.alignment_start, 100 * ft);
+  EXPECT_EQ(profile.alignment_end, 100 * ft + 1000 * ft);
+  EXPECT_EQ(profile.unit, LengthUnit::international_foot);
+}
+
+TEST(ProfileLandXml, RefusesAStationEquationAfterTheProfileItWouldRestation) {
+  // The rows of the profile are written before the equation is met.
+  const std::string two = "<PVI>0 1</PVI><PVI>10 2</PVI>";
+  const LandXmlProfiles read = read_copy(
+      landxml(metric_units, alignment("A", prof_align("P", two) +
+                                               "\n<StaEquation staBack=\"5\" staAhead=\"7\"/>")),
+      {});
+  ASSERT_TRUE(read.problem);
+  EXPECT_EQ(read.problem->message, "alignment \"A\" gives a StaEquation after a ProfAlign it "
+                                   "applies to; gradestudy profile reads an alignment's station "
+                                   "equations before its profiles");
+  ASSERT_TRUE(read.problem->place);
+  EXPECT_EQ(read.problem->place->line, 6u);
+  // In an alignment not chosen it stands in nobody's way.
+  const LandXmlProfiles other = read_copy(
+      landxml(metric_units, alignment("A", prof_align("P", two) +
+                                               "<StaEquation staBack=\"5\" staAhead=\"7\"/>") +
+                                alignment("B", prof_align("P", two))),
+      {"B", std::nullopt});
+  EXPECT_FALSE(other.problem) << other.problem->message;
+}
+
 TEST(ProfileLandXml, RemembersWhereEachPviIsWritten) {
   const std::string bytes = profile_fixture_bytes("metric-road.xml");
   const LandXmlProfiles read = read_copy(bytes, {});
@@ -198,11 +259,17 @@ TEST(ProfileLandXml, NamesWhatIsWrongAndWhere) {
        {}, "PVI 3 of profile \"P\" of alignment \"A\": elevation \"6x4\" is not a number", 5, 79},
       {"infinite elevation", landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 inf</PVI>"))),
        {}, "PVI 1 of profile \"P\" of alignment \"A\": elevation \"inf\" is not a number", 5, 50},
-      {"station equation",
-       landxml(metric_units, alignment("Old road", "<StaEquation staBack=\"1200\" staAhead=\"1250\" "
+      {"station equation without its station ahead",
+       landxml(metric_units, alignment("Old road", "<StaEquation staBack=\"1200\" "
                                                    "staInternal=\"1200\"/>" + prof_align("P", two))),
-       {}, "alignment \"Old road\" has station equations (StaEquation), which gradestudy profile "
-           "does not follow", 5, 28},
+       {}, "alignment \"Old road\": a StaEquation needs staAhead, and staInternal or staBack", 5, 28},
+      {"station equation that is not a number",
+       landxml(metric_units, alignment("Old road", "<StaEquation staAhead=\"1+250\" "
+                                                   "staInternal=\"1200\"/>" + prof_align("P", two))),
+       {}, "alignment \"Old road\": staAhead \"1+250\" is not a number", 5, 28},
+      {"curve length that is not a number",
+       landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 1</PVI><ParaCurve length=\"x\">50 2</ParaCurve><PVI>90 1</PVI>"))),
+       {}, "PVI 2 of profile \"P\" of alignment \"A\": length \"x\" is not a number", 5, 64},
   };
   for (const BadCase& c : cases) {
     const LandXmlProfiles read = read_copy(c.bytes, c.choice);
