@@ -35,7 +35,9 @@ for target in "${targets[@]}"; do
   case "${target}" in
     csv_reader) target_seeds=("${here}/../study/fixtures") ;;
     batch_paths) target_seeds=("${here}/../study/fixtures") dict="${here}/batch.dict" ;;
-    profile_reader) target_seeds=("${here}/../study/fixtures/profile") dict="${here}/profile.dict" ;;
+    profile_reader | xml_stream | csv_profile_stream)
+      target_seeds=("${here}/../study/fixtures/profile" "${here}/seeds-profile")
+      dict="${here}/profile.dict" ;;
   esac
   corpus="${build}/fuzz-corpus/${target}"
   log="${build}/fuzz-logs/${target}.log"

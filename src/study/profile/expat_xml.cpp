@@ -4,12 +4,13 @@
 #include "study/profile/expat_xml.h"
 
 #include <expat.h>
-#include <iconv.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "study/common/message_text.h"
+#include "study/profile/xml_encoding.h"
 
 namespace {
 
@@ -21,6 +22,11 @@ struct Reading {
   std::vector<XmlAttribute> attributes;
   bool text_on = false;
   bool any_element = false;
+  std::string encoding;  // a declared one expat does not know
+  std::optional<std::string> encoding_refusal;
+  bool encoding_described = false;
+  bool in_doctype = false;
+  std::uint64_t doctype_from = 0;  // the byte where it begins
 };
 
 TextPlace current_place(XML_Parser parser) {
@@ -63,43 +69,45 @@ void XMLCALL on_end(void* data, const XML_Char* name) {
   after_event(r);
 }
 
-// A declared encoding expat does not know: single-byte ones (windows-1252,
-// the other ISO-8859 parts, KOI8-R ...) through a table iconv fills in.
-// Encodings of several bytes a character are left unknown.
-int XMLCALL on_unknown_encoding(void*, const XML_Char* name, XML_Encoding* info) {
-  const iconv_t convert = iconv_open("UTF-32LE", name);
-  if (convert == reinterpret_cast<iconv_t>(-1)) return XML_STATUS_ERROR;
-  bool single_byte = true;
-  for (int byte = 0; byte < 256 && single_byte; ++byte) {
-    char in = static_cast<char>(byte);
-    unsigned char out[8];
-    char* in_at = &in;
-    char* out_at = reinterpret_cast<char*>(out);
-    std::size_t in_left = 1;
-    std::size_t out_left = sizeof out;
-    iconv(convert, nullptr, nullptr, nullptr, nullptr);
-    const std::size_t done = iconv(convert, &in_at, &in_left, &out_at, &out_left);
-    if (done == static_cast<std::size_t>(-1)) {
-      if (errno == EINVAL) single_byte = false;  // the start of a longer sequence
-      info->map[byte] = -1;
-    } else if (sizeof out - out_left == 4) {
-      info->map[byte] = out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24;
-    } else {
-      info->map[byte] = -1;
-    }
-  }
-  iconv_close(convert);
-  info->data = nullptr;
-  info->convert = nullptr;
-  info->release = nullptr;
-  return single_byte ? XML_STATUS_OK : XML_STATUS_ERROR;
+// A declared encoding expat does not know, described through iconv; why it
+// cannot be read is kept for the message.
+int XMLCALL on_unknown_encoding(void* data, const XML_Char* name, XML_Encoding* info) {
+  Reading& r = *static_cast<Reading*>(data);
+  r.encoding = name;
+  r.encoding_refusal = describe_encoding(name, *info);
+  r.encoding_described = !r.encoding_refusal;
+  return r.encoding_refusal ? XML_STATUS_ERROR : XML_STATUS_OK;
 }
+
+// The document type declaration's internal subset is held by expat whole,
+// entities and all, so its size is watched from where it begins.
+void XMLCALL on_doctype_start(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+  Reading& r = *static_cast<Reading*>(data);
+  r.doctype_from = static_cast<std::uint64_t>(XML_GetCurrentByteIndex(r.parser));
+  r.in_doctype = true;
+}
+
+void XMLCALL on_doctype_end(void* data) { static_cast<Reading*>(data)->in_doctype = false; }
 
 // expat's words, but for the faults whose wording people have met before.
 std::string error_text(XML_Error code, bool any_element) {
   if (code == XML_ERROR_TAG_MISMATCH) return "start-end tags mismatch";
   if (code == XML_ERROR_NO_ELEMENTS && !any_element) return "no document element found";
   return XML_ErrorString(code);
+}
+
+std::string problem_text(XML_Error code, const Reading& r) {
+  if (code == XML_ERROR_UNKNOWN_ENCODING && !r.encoding.empty()) {
+    // expat also refuses a described encoding that moves ASCII's bytes.
+    const std::string why = r.encoding_described
+                                ? "does not keep ASCII's bytes, which XML needs; save the file as UTF-8"
+                                : r.encoding_refusal.value_or("is not readable");
+    return "the declared encoding " + quoted_for_message(r.encoding) + " " + why;
+  }
+  if (code == XML_ERROR_AMPLIFICATION_LIMIT_BREACH)
+    return "entities that expand to over 100 times the size of the file read so far "
+           "(an entity expansion attack?); gradestudy reads no such file";
+  return "malformed XML: " + error_text(code, r.any_element);
 }
 
 class Parser {
@@ -125,8 +133,10 @@ std::optional<InputProblem> read_xml(ByteSource& source, XmlEvents& events) {
   reading.events = &events;
   XML_SetUserData(parser, &reading);
   XML_SetElementHandler(parser, on_start, on_end);
-  XML_SetUnknownEncodingHandler(parser, on_unknown_encoding, nullptr);
+  XML_SetUnknownEncodingHandler(parser, on_unknown_encoding, &reading);
+  XML_SetDoctypeDeclHandler(parser, on_doctype_start, on_doctype_end);
   after_event(reading);
+  std::uint64_t fed = 0;
   for (;;) {
     void* buffer = XML_GetBuffer(parser, static_cast<int>(chunk_bytes));
     if (buffer == nullptr) throw std::bad_alloc();
@@ -135,10 +145,15 @@ std::optional<InputProblem> read_xml(ByteSource& source, XmlEvents& events) {
     if (XML_ParseBuffer(parser, static_cast<int>(got), last) != XML_STATUS_OK) {
       const XML_Error code = XML_GetErrorCode(parser);
       if (code == XML_ERROR_ABORTED) return std::nullopt;
-      return InputProblem{current_place(parser),
-                          "malformed XML: " + error_text(code, reading.any_element)};
+      return InputProblem{current_place(parser), problem_text(code, reading)};
     }
     if (last) return std::nullopt;
+    fed += got;
+    if (reading.in_doctype && fed - reading.doctype_from > xml_doctype_limit)
+      return InputProblem{current_place(parser),
+                          "a document type declaration of more than " +
+                              std::to_string(xml_doctype_limit >> 20) +
+                              " MiB; gradestudy reads no larger"};
     int offset = 0;
     int held = 0;
     if (XML_GetInputContext(parser, &offset, &held) != nullptr &&

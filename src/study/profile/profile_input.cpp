@@ -36,14 +36,54 @@ class CheckingSink : public ProfileSink {
 
 }  // namespace
 
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// '<' after blanks in UTF-16, its byte order told by where the zero byte
+// of each character stands.
+bool is_utf16_markup(std::string_view bytes) {
+  for (const std::size_t zero : {std::size_t{0}, std::size_t{1}}) {
+    std::size_t at = 0;
+    while (at + 1 < bytes.size() && bytes[at + zero] == '\0' && is_blank(bytes[at + 1 - zero])) at += 2;
+    if (at + 1 < bytes.size() && bytes[at + zero] == '\0' && bytes[at + 1 - zero] == '<') return true;
+  }
+  return false;
+}
+
+std::string_view lower_case(std::string_view text, std::string& into) {
+  into.assign(text);
+  for (char& c : into)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return into;
+}
+
+// A first line that could be a CSV header: text without control bytes,
+// with a comma or a name a profile's header has, whatever its case.
+bool is_csv_header(std::string_view line) {
+  for (const char c : line)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return false;
+  std::string lower;
+  const std::string_view text = lower_case(line, lower);
+  return text.find(',') != std::string_view::npos || text.find("station") != std::string_view::npos ||
+         text.find("elevation") != std::string_view::npos;
+}
+
+}  // namespace
+
 ProfileFormat format_of(std::string_view bytes) {
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
-      bytes.starts_with(std::string_view("<\0", 2)) || bytes.starts_with(std::string_view("\0<", 2)))
+  if (bytes.empty()) return ProfileFormat::empty;
+  if (bytes.starts_with("\x1F\x8B")) return ProfileFormat::gzip;
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") || is_utf16_markup(bytes))
     return ProfileFormat::landxml;
   bytes = without_byte_order_mark(bytes);
   const std::size_t first = bytes.find_first_not_of(" \t\r\n");
-  return first != std::string_view::npos && bytes[first] == '<' ? ProfileFormat::landxml
-                                                                : ProfileFormat::csv;
+  if (first == std::string_view::npos) return ProfileFormat::blank;
+  if (bytes[first] == '<') return ProfileFormat::landxml;
+  // The line as far as the look went.
+  const std::size_t line_start = bytes.find_last_of("\r\n", first) + 1;
+  const std::string_view line = bytes.substr(line_start, bytes.find_first_of("\r\n", first) - line_start);
+  return is_csv_header(line) ? ProfileFormat::csv : ProfileFormat::neither;
 }
 
 ProfileRead read_profile(ByteSource& source, const ProfileChoice& choice, ProfileSink& sink,
@@ -51,10 +91,24 @@ ProfileRead read_profile(ByteSource& source, const ProfileChoice& choice, Profil
   const std::string_view first = source.peek(format_lookahead);
   CheckingSink checking(sink);
   ProfileRead read;
-  if (format_of(first) == ProfileFormat::landxml && csv_unit) {
+  const ProfileFormat format = format_of(first);
+  // A look as long as the file saw the whole file: nothing but blanks.
+  const bool whole = first.size() < format_lookahead;
+  if (format == ProfileFormat::empty || (format == ProfileFormat::blank && whole)) {
+    read.problem = InputProblem{std::nullopt, format == ProfileFormat::empty
+                                                  ? "the file is empty"
+                                                  : "the file holds nothing but white space"};
+  } else if (format == ProfileFormat::gzip) {
+    read.problem = InputProblem{std::nullopt, "the file is gzip-compressed; decompress it first "
+                                              "(gunzip), then give the LandXML or CSV file"};
+  } else if (format == ProfileFormat::neither) {
+    read.problem = InputProblem{
+        std::nullopt, "the file is neither LandXML (XML whose first character is '<') nor a CSV "
+                      "profile (a header row naming station and elevation)"};
+  } else if (format == ProfileFormat::landxml && csv_unit) {
     read.problem = InputProblem{std::nullopt, "a LandXML file names its own linear unit; --units is "
                                               "for CSV profiles"};
-  } else if (format_of(first) == ProfileFormat::landxml) {
+  } else if (format == ProfileFormat::landxml) {
     LandXmlRead landxml = read_landxml(source, choice, checking);
     read.unit = landxml.unit;
     read.problem = std::move(landxml.problem);

@@ -1,6 +1,9 @@
-// A profile file, whichever kind it is: LandXML when its first character
-// (after a byte order mark and white space) is '<', or when it starts with
-// a UTF-16 byte order mark or a UTF-16 '<'; else a CSV table of PVIs.
+// A profile file, whichever kind it is, told by its content (never its
+// name): LandXML when its first character after a byte order mark and
+// white space is '<', in UTF-8 or UTF-16 of either byte order; a CSV table
+// of PVIs when its first line is text that looks like a header (a comma,
+// or a station or elevation column). An empty file, a gzip-compressed one
+// and one that is neither are refused, each saying so.
 #ifndef GRADECHECK_STUDY_PROFILE_INPUT_H_
 #define GRADECHECK_STUDY_PROFILE_INPUT_H_
 
@@ -14,7 +17,7 @@
 #include "study/profile/profile.h"
 #include "study/profile/profile_sink.h"
 
-enum class ProfileFormat { landxml, csv };
+enum class ProfileFormat { landxml, csv, empty, blank, gzip, neither };
 
 // From the first bytes of the file (format_lookahead of them, or all).
 inline constexpr std::size_t format_lookahead = 4096;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "study/common/number_text.h"
 #include "study/svg/chart.h"
@@ -47,6 +49,49 @@ Extent extent_of(const Profile& profile) {
   }
   return e;
 }
+
+// A line of more points than the plot has pixel columns looks the same
+// drawn through the extremes of each column: its first, lowest, highest
+// and last points, in their order. So the picture of a long profile stays
+// small. Points go along the station one way or the other.
+constexpr std::size_t dense_points = 4 * static_cast<std::size_t>(plot_width);
+
+template <typename ToPixel>
+std::vector<svg::Point> decimated(const std::vector<svg::Point>& points, ToPixel to_pixel) {
+  if (points.size() <= dense_points) return points;
+  std::vector<svg::Point> kept;
+  const auto column = [&](std::size_t i) { return std::floor(to_pixel(points[i]).x); };
+  for (std::size_t first = 0; first < points.size();) {
+    std::size_t end = first, low = first, high = first;
+    const double here = column(first);
+    for (; end < points.size() && column(end) == here; ++end) {
+      if (points[end].y < points[low].y) low = end;
+      if (points[end].y > points[high].y) high = end;
+    }
+    std::size_t chosen[] = {first, std::min(low, high), std::max(low, high), end - 1};
+    for (std::size_t k = 0; k < 4; ++k)
+      if (k == 0 || chosen[k] != chosen[k - 1]) kept.push_back(points[chosen[k]]);
+    first = end;
+  }
+  return kept;
+}
+
+// On a dense profile marks within a pixel or so of one drawn before are
+// left out: dots 8 px wide and ticks 3 px wide would otherwise repeat each
+// other many times over.
+class PixelsDrawn {
+ public:
+  explicit PixelsDrawn(bool dense) : dense_(dense) {}
+  bool first_time(svg::Point pixel) {
+    constexpr double grid = 2;  // px
+    return !dense_ ||
+           drawn_.insert({std::lround(pixel.x / grid), std::lround(pixel.y / grid)}).second;
+  }
+
+ private:
+  bool dense_;
+  std::set<std::pair<long, long>> drawn_;
+};
 
 // Where travel has gone `distance` metres into the tangent.
 svg::Point along(const Tangent& tangent, double distance) {
@@ -92,38 +137,68 @@ void draw_panel(svg::Document& document, double top, const ProfileRun& run,
   svg::Chart chart(document, plot_left, top + plot_top, plot_width, plot_height, x, y);
   chart.draw_axes();
 
+  const auto to_pixel = [&](svg::Point p) { return chart.pixel(p); };
   std::vector<svg::Point> line;
   line.reserve(profile.pvis.size());
   for (const Pvi& pvi : profile.pvis) line.push_back({pvi.station, pvi.elevation});
-  chart.series(line, profile_stroke, decimal_text);
+  chart.series(decimated(line, to_pixel), profile_stroke, decimal_text);
 
   const svg::Font label_font{14, svg::Anchor::middle, false, "#000000", 0};
-  for (const CheckedTangent& checked : run.tangents) {
-    if (checked.result.outcome != CaseOutcome::not_level) continue;
+  const bool dense = profile.pvis.size() > dense_points;
+  PixelsDrawn ticks(dense);
+  const auto draw_tick = [&](const CheckedTangent& checked) {
     const Tangent& t = checked.tangent;
-    chart.series({{t.from_station, t.from_elevation}, {t.to_station, t.to_elevation}},
-                 warning_stroke, decimal_text);
     const double critical = *checked.result.critical_length;
     const svg::Point end = along(t, t.measured_from + critical);
     const svg::Point mark = chart.pixel(end);
+    if (!ticks.first_time(mark)) return;
     const svg::Point mark_top{mark.x, mark.y - mark_half_height};
     const svg::Point mark_bottom{mark.x, mark.y + mark_half_height};
     document.polyline({mark_top, mark_bottom}, mark_stroke,
                       decimal_text(end.x) + "," + decimal_text(end.y));
     chart.keep_clear(mark_top, mark_bottom);
-    // A label only where the tangent is wide enough on the page to hold it.
+    // A label only where the tangent is wide enough on the page to hold it,
+    // placed clear of the tick, of the profile and of other labels.
     const double pixels = std::fabs(chart.pixel({t.to_station, 0}).x - chart.pixel({t.from_station, 0}).x);
-    if (pixels > 90) {
-      // Placed clear of the tick, of the profile and of other labels.
-      chart.note(end, rounded_text(critical, 0) + " m", label_font);
+    if (pixels > 90) chart.note(end, rounded_text(critical, 0) + " m", label_font);
+  };
+  if (!dense) {
+    for (const CheckedTangent& checked : run.tangents) {
+      if (checked.result.outcome != CaseOutcome::not_level) continue;
+      const Tangent& t = checked.tangent;
+      chart.series({{t.from_station, t.from_elevation}, {t.to_station, t.to_elevation}},
+                   warning_stroke, decimal_text);
+      draw_tick(checked);
     }
+  } else {
+    // Tangents not level in a row as one line, thinned like the profile,
+    // then the ticks over them.
+    std::vector<svg::Point> warning;
+    const auto draw_warning = [&] {
+      if (!warning.empty()) chart.series(decimated(warning, to_pixel), warning_stroke, decimal_text);
+      warning.clear();
+    };
+    for (const CheckedTangent& checked : run.tangents) {
+      const Tangent& t = checked.tangent;
+      if (checked.result.outcome != CaseOutcome::not_level) {
+        draw_warning();
+        continue;
+      }
+      if (warning.empty()) warning.push_back({t.from_station, t.from_elevation});
+      warning.push_back({t.to_station, t.to_elevation});
+    }
+    draw_warning();
+    for (const CheckedTangent& checked : run.tangents)
+      if (checked.result.outcome == CaseOutcome::not_level) draw_tick(checked);
   }
   chart.draw_labels();
   // The PVIs as dots, over everything, so two tangents in a row that are
   // not level still show where one ends.
+  PixelsDrawn dots(dense);
   for (const Pvi& pvi : profile.pvis) {
     const svg::Point at{pvi.station, pvi.elevation};
-    if (chart.contains(at)) document.circle(chart.pixel(at), pvi_radius, profile_stroke.colour);
+    if (chart.contains(at) && dots.first_time(chart.pixel(at)))
+      document.circle(chart.pixel(at), pvi_radius, profile_stroke.colour);
   }
 }
 

@@ -152,6 +152,10 @@ bool Chart::contains(Point data) const {
          data.y <= y_.high();
 }
 
+// How far a tick label may reach past the plot's right end: less than the
+// narrowest right margin of the pictures.
+constexpr double right_end_overhang = 20;
+
 void Chart::draw_axes() {
   const Stroke grid{std::string(grid_colour), 1, ""};
   const Stroke frame{"#000000", 1.5, ""};
@@ -160,9 +164,14 @@ void Chart::draw_axes() {
     const double px = x_.pixel(x);
     document_.line({px, top_}, {px, top_ + height_}, grid);
     document_.line({px, top_ + height_}, {px, top_ + height_ + 6}, frame);
-    document_.text({px, top_ + height_ + 24},
-                   x_axis_.tick_text ? x_axis_.tick_text(x) : rounded_text(x, x_axis_.ticks.decimals),
-                   tick_font);
+    const std::string text =
+        x_axis_.tick_text ? x_axis_.tick_text(x) : rounded_text(x, x_axis_.ticks.decimals);
+    // A long label at the plot's right end (a station in plus notation) would
+    // run past the page's edge when centred: it ends at its tick instead.
+    Font font = tick_font;
+    if (px >= left_ + width_ - 0.5 && text_width(text, font.size) / 2 > right_end_overhang)
+      font.anchor = Anchor::end;
+    document_.text({px, top_ + height_ + 24}, text, font);
   }
   Font y_font = tick_font;
   y_font.anchor = Anchor::end;

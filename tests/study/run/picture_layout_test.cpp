@@ -77,6 +77,11 @@ const Picture pictures[] = {
     {"ProfileHighStart", profile_run("high-start.csv", "TWO", "80")},
     {"ProfileSteep", profile_run("steep.csv", "TWO", "80")},
     {"ProfileLongNames", profile_run("long-names.xml", "TWO", "80")},
+    {"ProfilePlusStations", [] {
+       std::vector<std::string> run = profile_run("metric-road.xml", "TWO", "80");
+       run.insert(run.end(), {"--stations", "plus"});
+       return run;
+     }()},
 };
 
 struct Segment {
@@ -226,6 +231,21 @@ TEST_P(PictureLayout, LabelsKeepApartAndOffTheLines) {
       const Box &a = boxes[i], &b = boxes[j];
       EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
           << "\"" << a.text << "\" and \"" << b.text << "\"";
+    }
+}
+
+// Nothing is drawn against the page's edges, where a renderer cuts it off:
+// a tick label at the plot's right end in plus notation was, centred on its
+// tick. The picture has a white margin all round.
+TEST_P(PictureLayout, NothingTouchesTheEdgeOfThePage) {
+  if (!chart_pixels::rsvg_convert_installed()) GTEST_SKIP() << "rsvg-convert is not installed";
+  const chart_pixels::Image image = chart_pixels::render(dir_, "picture.svg");
+  ASSERT_GT(image.width, 4u);
+  for (unsigned y = 0; y < image.height; ++y)
+    for (const unsigned x : {0u, 1u, image.width - 2, image.width - 1}) {
+      const unsigned char* p = image.at(x, y);
+      ASSERT_FALSE(p[3] > 0 && p[0] < 160 && p[1] < 160 && p[2] < 160)
+          << "a dark pixel at (" << x << ", " << y << ")";
     }
 }
 

@@ -95,7 +95,7 @@ TEST(ProfileCsv, NamesTheRowThatIsWrong) {
   }
 }
 
-TEST(ProfileInput, TellsLandXmlFromCsvByTheFirstCharacter) {
+TEST(ProfileInput, TellsLandXmlCsvAndNeitherByTheContent) {
   struct Case {
     std::string bytes;
     ProfileFormat format;
@@ -105,8 +105,16 @@ TEST(ProfileInput, TellsLandXmlFromCsvByTheFirstCharacter) {
       {"\xEF\xBB\xBF \r\n\t<?xml version=\"1.0\"?><LandXML/>", ProfileFormat::landxml},
       {"station,elevation\n", ProfileFormat::csv},
       {"\xEF\xBB\xBFstation,elevation\n", ProfileFormat::csv},
-      {"", ProfileFormat::csv},
-      {"x<", ProfileFormat::csv},
+      {"elevation\n", ProfileFormat::csv},
+      {"x<", ProfileFormat::neither},
+      {std::string(" \0\n\0<\0", 6), ProfileFormat::landxml},
+      {std::string("\0\t\0<", 4), ProfileFormat::landxml},
+      {std::string("\0\t<\0", 4), ProfileFormat::neither},
+      {"", ProfileFormat::empty},
+      {"\xEF\xBB\xBF \r\n", ProfileFormat::blank},
+      {"\x1F\x8B\x08", ProfileFormat::gzip},
+      {"\n\nSTATION ELEVATION\n", ProfileFormat::csv},
+      {"\n\nProfile of the road\n0,1", ProfileFormat::neither},
   };
   for (const Case& c : cases) EXPECT_EQ(format_of(c.bytes), c.format) << c.bytes;
 }
