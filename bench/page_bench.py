@@ -9,7 +9,8 @@ Prints the page's size, the time from navigation to the opening report
 time a keystroke in input.txt takes until its results are in the page (the
 input handler, which runs the case and draws both charts) and until the
 next frame is painted (median and worst of 200 keystrokes). With
---screenshots, writes page-1280.png, page-390.png and page-print.png there.
+--screenshots, writes page-1280.png, page-390.png and page-print.png there,
+a LandXML profile shown with plus stations and the speed carried.
 Figures only: nothing is asserted.
 """
 import argparse
@@ -72,10 +73,13 @@ def main():
         print(f"keystroke to the next frame painted: {figures(timed['frame'])}")
         if args.screenshots:
             shots = pathlib.Path(args.screenshots)
-            profile = here / "tests/study/fixtures/profile/metric-road.xml"
+            # A realigned road: plus stations through its station equations,
+            # the warnings of its overlapping curves, and the carried speed.
+            profile = here / "tests/study/fixtures/profile/equations.xml"
             for width, name in ((1280, "page-1280.png"), (390, "page-390.png")):
                 page_test.open_page(width, 900)
                 page_test.choose_file("profile-file", profile.name, profile.read_bytes())
+                page_test.set_profile_options(["--stations", "plus", "--carry-speed"])
                 height = browser.execute_script("return document.documentElement.scrollHeight")
                 browser.set_window_size(width, min(height + 140, 6000))
                 browser.save_screenshot(str(shots / name))

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Measures gradestudy batch on one core beside gradecheck run once per case,
 # in the same run of this script: rows per second on generated realistic
-# corridors (and on one where no two values repeat), peak memory at two
-# sizes, and a long stream from a pipe. The results are checked against
-# the first rows' expected outcomes, so a fast wrong answer never passes.
-# Exit status 0 when every target holds, 1 otherwise.
+# corridors (and on one where no two values repeat), the -o run against a
+# read-split-write floor (batch_floor.cpp, built here: the same bytes read,
+# split into lines and fields, and as many bytes written, with fsync), in
+# interleaved rounds, medians; peak memory at two sizes, and a long stream
+# from a pipe. The results are checked against the first rows' expected
+# outcomes, so a fast wrong answer never passes. Exit status 0 when every
+# target holds, 1 otherwise.
 #
 # Usage: bench/study_bench.sh              builds the default preset
 #        BUILD_DIR=dir bench/study_bench.sh   uses dir's binaries as they are
-#        STUDY_BENCH_ROWS=5000000 STUDY_BENCH_PIPE_MIB=2048 ...   sizes
+#        STUDY_BENCH_ROWS=2000000 STUDY_BENCH_PIPE_MIB=2048 ...   sizes
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
@@ -16,18 +19,20 @@ export LC_ALL=C
 bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(dirname "$bench_dir")
 
-readonly rows=${STUDY_BENCH_ROWS:-2000000}
+readonly rows=${STUDY_BENCH_ROWS:-10000000}
 readonly small_rows=1000000 large_rows=5000000
 readonly pipe_mib=${STUDY_BENCH_PIPE_MIB:-2048}
 readonly process_runs=${STUDY_BENCH_PROCESS_RUNS:-2000}
 readonly min_rows_per_second=1000000
-readonly max_rss_kib=16384
-readonly repeats=3
+readonly min_file_rows_per_second=2500000
+readonly max_floor_ratio=4.5
+readonly max_rss_kib=8192
+readonly repeats=3 rounds=5
 
 log() { printf '%s\n' "$*" >&2; }
 die() { log "study_bench.sh: $*"; exit 1; }
 
-for tool in taskset /usr/bin/time awk; do
+for tool in taskset /usr/bin/time awk g++; do
   command -v "$tool" >/dev/null || die "$tool is needed"
 done
 
@@ -86,6 +91,9 @@ check_results() {
 # process it starts.
 taskset -cp 0 $$ >/dev/null
 
+g++ -std=c++20 -O2 -o "$scratch/batch_floor" "$bench_dir/batch_floor.cpp" ||
+  die "cannot build the floor"
+
 # best_seconds COMMAND...: the least wall time of $repeats runs.
 best_seconds() {
   local best='' start end seconds
@@ -100,6 +108,17 @@ best_seconds() {
   done
   printf '%s' "$best"
 }
+
+# seconds COMMAND...: the wall time of one run.
+seconds() {
+  local start end
+  start=$EPOCHREALTIME
+  "$@"
+  end=$EPOCHREALTIME
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }'
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # peak_kib COMMAND...: the peak resident memory of one run.
 peak_kib() {
@@ -141,11 +160,31 @@ process_rate=$(awk -v n="$process_runs" -v s="$process_seconds" 'BEGIN { printf 
 
 # ---- gradestudy batch -----------------------------------------------------
 
-log "gradestudy batch: $rows realistic rows"
+log "gradestudy batch: $rows realistic rows, -o, beside the floor in $rounds rounds"
 corridor "$scratch/realistic.csv" "$rows" 0
-batch_seconds=$(best_seconds "$gradestudy" batch "$scratch/realistic.csv" -o "$scratch/out.csv")
+"$gradestudy" batch "$scratch/realistic.csv" -o "$scratch/out.csv"
 check_results "$scratch/out.csv"
+output_bytes=$(stat -c %s "$scratch/out.csv")
+batch_times=() floor_times=()
+for ((round = 0; round < rounds; round++)); do
+  # The order turns round every round, so neither always runs first.
+  if ((round % 2 == 0)); then
+    batch_times+=("$(seconds "$gradestudy" batch "$scratch/realistic.csv" -o "$scratch/out.csv")")
+    floor_times+=("$(seconds "$scratch/batch_floor" "$scratch/realistic.csv" "$scratch/floor.csv" \
+                       "$output_bytes" 2>/dev/null)")
+  else
+    floor_times+=("$(seconds "$scratch/batch_floor" "$scratch/realistic.csv" "$scratch/floor.csv" \
+                       "$output_bytes" 2>/dev/null)")
+    batch_times+=("$(seconds "$gradestudy" batch "$scratch/realistic.csv" -o "$scratch/out.csv")")
+  fi
+done
+check_results "$scratch/out.csv"
+[[ $(stat -c %s "$scratch/floor.csv") == "$output_bytes" ]] || die "the floor wrote another size"
+rm -f "$scratch/floor.csv"
+batch_seconds=$(median "${batch_times[@]}")
+floor_seconds=$(median "${floor_times[@]}")
 batch_rate=$(awk -v n="$rows" -v s="$batch_seconds" 'BEGIN { printf "%.0f", n / s }')
+floor_ratio=$(awk -v a="$batch_seconds" -v b="$floor_seconds" 'BEGIN { printf "%.2f", a / b }')
 stdout_seconds=$(best_seconds batch_to "$scratch/realistic.csv" "$scratch/out.csv")
 check_results "$scratch/out.csv"
 stdout_rate=$(awk -v n="$rows" -v s="$stdout_seconds" 'BEGIN { printf "%.0f", n / s }')
@@ -158,8 +197,11 @@ distinct_rate=$(awk -v n="$rows" -v s="$distinct_seconds" 'BEGIN { printf "%.0f"
 
 ratio=$(awk -v a="$stdout_rate" -v b="$process_rate" 'BEGIN { printf "%.0f", a / b }')
 row "gradecheck, one process per case ($process_runs runs)" "$process_rate cases/s" "(anchor)" true
-row "batch of $rows realistic rows, -o file (fsync)" "$batch_rate rows/s" ">= $min_rows_per_second" \
-  "$(at_least "$batch_rate" "$min_rows_per_second")"
+row "read-split-write floor, $rows rows (fsync)" "$floor_seconds s" "(anchor)" true
+row "batch of $rows realistic rows, -o file (fsync)" "$batch_rate rows/s" \
+  ">= $min_file_rows_per_second" "$(at_least "$batch_rate" "$min_file_rows_per_second")"
+row "the same against the floor" "$batch_seconds s, ${floor_ratio}x" "<= ${max_floor_ratio}x" \
+  "$(at_most "$floor_ratio" "$max_floor_ratio")"
 row "the same to standard output (a file)" "$stdout_rate rows/s, ${ratio}x" \
   ">= $min_rows_per_second" "$(at_least "$stdout_rate" "$min_rows_per_second")"
 row "batch of $rows rows where no value repeats" "$distinct_rate rows/s" \

@@ -18,10 +18,20 @@ CaseOutcome outcome_of(Verdict verdict) {
 
 }  // namespace
 
+GradeStages grade_stages(HighwayKind kind, float grade) {
+  GradeStages stages{crawl_speed_for(kind, grade), std::nullopt};
+  if (stages.crawl_speed.ok()) stages.curve = speed_curve_for(kind, grade);
+  return stages;
+}
+
 CaseResult check_case(HighwayKind kind, float entry_speed, float grade,
                       float grade_length) {
+  return check_case(grade_stages(kind, grade), entry_speed, grade_length);
+}
+
+CaseResult check_case(const GradeStages& stages, float entry_speed, float grade_length) {
   CaseResult result;
-  const Computed<float> crawl_speed = crawl_speed_for(kind, grade);
+  const Computed<float>& crawl_speed = stages.crawl_speed;
   if (!crawl_speed.ok()) {
     result.math_failure = crawl_speed.failure();
     return result;
@@ -31,7 +41,7 @@ CaseResult check_case(HighwayKind kind, float entry_speed, float grade,
     result.outcome = CaseOutcome::near_crawl_speed;
     return result;
   }
-  const Computed<SpeedCurve> curve = speed_curve_for(kind, grade);
+  const Computed<SpeedCurve>& curve = *stages.curve;
   if (!curve.ok()) {
     result.math_failure = curve.failure();
     return result;

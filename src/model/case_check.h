@@ -36,4 +36,16 @@ struct CaseResult {
 CaseResult check_case(HighwayKind kind, float entry_speed, float grade,
                       float grade_length);
 
+// The stages that depend on the kind and the grade alone, for a program
+// that meets the same grade many times: the crawl speed, and the curve once
+// the crawl speed could be formed (whether or not a case then needs it).
+struct GradeStages {
+  Computed<float> crawl_speed;
+  std::optional<Computed<SpeedCurve>> curve;
+};
+GradeStages grade_stages(HighwayKind kind, float grade);
+
+// check_case for the kind and grade whose stages these are.
+CaseResult check_case(const GradeStages& stages, float entry_speed, float grade_length);
+
 #endif  // GRADECHECK_MODEL_CASE_CHECK_H_

@@ -197,9 +197,27 @@ function run_case() {
   draw_charts();
 }
 
-// An SVG document shown inline: its XML declaration has no place in HTML.
+// An SVG document shown inline: its XML declaration has no place in HTML,
+// and its ids (the plots' clip paths) are made its box's own, since every
+// chart numbers them from 1 and in one page the first of a name would clip
+// every plot that refers to it.
 function show_svg(box, bytes) {
   box.innerHTML = from_utf8(bytes).replace(/^<\?xml[^>]*\?>\s*/, "");
+  const renamed = new Map();
+  for (const element of box.querySelectorAll("[id]")) {
+    renamed.set(element.id, `${box.id}-${element.id}`);
+    element.id = renamed.get(element.id);
+  }
+  if (!renamed.size) return;
+  const reference = /url\(#([^)]*)\)|^#(.*)$/g;
+  const rename = (text) => text.replace(reference, (whole, in_url, alone) => {
+    const id = in_url !== undefined ? in_url : alone;
+    if (!renamed.has(id)) return whole;
+    return in_url !== undefined ? `url(#${renamed.get(id)})` : `#${renamed.get(id)}`;
+  });
+  for (const element of box.querySelectorAll("*"))
+    for (const attribute of element.attributes)
+      if (attribute.value.includes("#")) attribute.value = rename(attribute.value);
 }
 
 function show_chart(id, result) {
@@ -296,7 +314,15 @@ function fill_table(table, records, marked) {
   table.replaceChildren();
   if (!records.length) return;
   const head = table.createTHead().insertRow();
-  for (const name of records[0]) head.appendChild(document.createElement("th")).textContent = name;
+  // A column's name may break after each underscore, where a narrow page or
+  // paper needs it to.
+  for (const name of records[0]) {
+    const cell = head.appendChild(document.createElement("th"));
+    name.split("_").forEach((part, i) => {
+      if (i > 0) cell.append("_", document.createElement("wbr"));
+      cell.append(part);
+    });
+  }
   const body = table.createTBody();
   for (const record of records.slice(1)) {
     const row = body.insertRow();
@@ -307,10 +333,32 @@ function fill_table(table, records, marked) {
 
 // ---- A profile -------------------------------------------------------------
 
-function profile_arguments(name) {
+// gradestudy profile's options, each in the control #profile-<option> and
+// passed as the command line writes it: an option at its default is left
+// out, as a user leaves it out (a LandXML file, which names its own unit,
+// refuses even --units m).
+const profile_choices = {stations: "decimal", units: "m", curves: "pvi", format: "csv"};
+const profile_flags = ["carry-speed"];
+
+// `shown`: the run the page shows, its table CSV whatever the download's
+// format (for the table, the chooser and the picture), and its picture.
+function profile_options(shown) {
+  const args = [];
+  for (const [option, default_value] of Object.entries(profile_choices)) {
+    const value = $(`profile-${option}`).value;
+    if (value !== default_value && !(shown && option === "format")) args.push(`--${option}`, value);
+  }
+  for (const flag of profile_flags)
+    if ($(`profile-${flag}`).checked) args.push(`--${flag}`);
+  if (shown) args.push("--svg", "/profile.svg");
+  return args;
+}
+
+// The command line of the page's profile, as a user would type it.
+function profile_arguments(name, shown) {
   const args = ["profile", name, "--type", $("profile-type").value,
                 "--entry-speed", $("profile-entry-speed").value,
-                "--direction", $("profile-direction").value, "--svg", "/profile.svg"];
+                "--direction", $("profile-direction").value, ...profile_options(shown)];
   const choice = $("profile-choice").selectedOptions[0];
   if (choice && choice.value !== "") {
     args.push("--alignment", choice.dataset.alignment);
@@ -349,26 +397,64 @@ function fill_choice(records) {
   choice.value = options.some((option) => option[1] === chosen) ? chosen : "";
 }
 
+// gradestudy's warnings ("gradestudy: FILE: warning: ...") apart from the
+// summary and any other note or complaint.
+function split_warnings(lines) {
+  const warning = /^gradestudy: .*?: warning: /;
+  return {warnings: lines.filter((line) => warning.test(line)),
+          others: lines.filter((line) => !warning.test(line))};
+}
+
+function show_profile_messages(stderr) {
+  const {warnings, others} = split_warnings(lines_of(stderr));
+  $("profile-summary").textContent = others.join("\n");
+  const list = $("profile-warnings");
+  list.replaceChildren();
+  for (const line of warnings) list.appendChild(document.createElement("li")).textContent = line;
+}
+
+function profile_settings() {
+  const value = (id) => $(`profile-${id}`).value;
+  const settings = [`${value("type")}`, `entry speed ${value("entry-speed")} km/h`,
+                    `direction ${value("direction")}`, `stations ${value("stations")}`];
+  if (value("units") !== "m") settings.push(`units ${value("units")}`);
+  settings.push(`curves ${value("curves")}`);
+  if ($("profile-carry-speed").checked) settings.push("speed carried");
+  settings.push($("profile-choice").selectedOptions[0].textContent);
+  return `${page.profile.name}: ${settings.join(", ")}`;
+}
+
 function run_profile() {
   if (!page.profile) return;
   const name = page.profile.name;  // named as gradestudy is given it in its folder
-  const files = {[page.profile.name]: page.profile.bytes};
-  const result = gradestudy(profile_arguments(name), files, page.profile.xml.fresh_walk());
+  const files = {[name]: page.profile.bytes};
+  const result = gradestudy(profile_arguments(name, true), files, page.profile.xml.fresh_walk());
   const table = result.status === 0 ? from_utf8(result.stdout) : "";
   const records = csv_records(table);
   if (page.profile.fresh) {
     page.profile.fresh = false;
     fill_choice(records);
   }
-  $("profile-summary").textContent = lines_of(result.stderr).join("\n");
-  fill_table($("profile-table"), records, (record) => record[9] === "not_level");
+  show_profile_messages(result.stderr);
+  const outcome = records.length ? records[0].indexOf("outcome") : -1;
+  fill_table($("profile-table"), records, (record) => record[outcome] === "not_level");
   const picture = result.run.file("profile.svg");
   if (result.status === 0 && picture) show_svg($("profile-picture"), picture);
   else $("profile-picture").replaceChildren();
-  $("profile-settings").textContent =
-      `${page.profile.name}: ${$("profile-type").value}, entry speed ${$("profile-entry-speed").value} km/h, ` +
-      `direction ${$("profile-direction").value}, ${$("profile-choice").selectedOptions[0].textContent}`;
-  if (result.status === 0) offer_download("profile-csv", result.stdout, "text/csv");
+  $("profile-settings").textContent = profile_settings();
+  offer_profile_table(name, files, result);
+}
+
+// The download: the shown run's table, or for Markdown a second run that
+// writes it so.
+function offer_profile_table(name, files, shown) {
+  const markdown = $("profile-format").value === "markdown";
+  const result = markdown && shown.status === 0
+      ? gradestudy(profile_arguments(name, false), files, page.profile.xml.fresh_walk()) : shown;
+  const link = $("profile-csv");
+  link.download = markdown ? "profile.md" : "profile.csv";
+  link.textContent = markdown ? "Download the table as Markdown" : "Download the table as CSV";
+  if (result.status === 0) offer_download("profile-csv", result.stdout, markdown ? "text/markdown" : "text/csv");
   else withdraw_download("profile-csv");
 }
 
@@ -439,8 +525,9 @@ async function start() {
 
   $("profile-file").addEventListener("change", (event) => on_profile_file(event.target.files[0]));
   accept_drops($("profile-drop"), on_profile_file);
-  for (const id of ["profile-type", "profile-entry-speed", "profile-direction", "profile-choice"])
-    $(id).addEventListener("input", run_profile);
+  for (const id of ["type", "entry-speed", "direction", "choice", ...Object.keys(profile_choices),
+                    ...profile_flags])
+    $(`profile-${id}`).addEventListener("input", run_profile);
   $("batch-file").addEventListener("change", (event) => on_batch_file(event.target.files[0]));
 
   $("input-text").value = case_text_from_form();

@@ -34,6 +34,7 @@ for target in "${targets[@]}"; do
   target_seeds=("${seeds[@]}") dict="${here}/input.dict"
   case "${target}" in
     csv_reader) target_seeds=("${here}/../study/fixtures") ;;
+    batch_paths) target_seeds=("${here}/../study/fixtures") dict="${here}/batch.dict" ;;
     profile_reader | xml_stream | csv_profile_stream)
       target_seeds=("${here}/../study/fixtures/profile" "${here}/seeds-profile")
       dict="${here}/profile.dict" ;;

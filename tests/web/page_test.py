@@ -289,6 +289,45 @@ def without_places(message):
     return re.sub(r"^(gradestudy: [^:\n]+):\d+:\d+:", r"\1:", message, flags=re.M)
 
 
+WARNING = re.compile(r"^gradestudy: .*?: warning: ")
+
+
+def messages_of(stderr):
+    """gradestudy profile's standard error as the page shows it: the summary
+    (and any other note) apart from the warnings."""
+    lines = stderr.decode().splitlines()
+    return ("\n".join(line for line in lines if not WARNING.match(line)),
+            [line for line in lines if WARNING.match(line)])
+
+
+def page_messages():
+    return text_of("profile-summary"), BROWSER.execute_script(
+        "return [...document.querySelectorAll('#profile-warnings li')].map((li) => li.textContent)")
+
+
+def page_table():
+    return BROWSER.execute_script(
+        """const table = document.getElementById('profile-table');
+        return {cells: [...table.rows].map((row) => [...row.cells].map((cell) => cell.textContent)),
+                marked: [...table.querySelectorAll('tbody tr')].map((row) => row.className === 'marked')};""")
+
+
+def set_profile_options(args):
+    """The page's profile controls set to a command line's options (those
+    it leaves out at their defaults), and the profile run again."""
+    BROWSER.execute_script(
+        """const args = arguments[0];
+        const given = (option) => args.indexOf('--' + option);
+        const defaults = {type: 'TWO', 'entry-speed': '80', direction: 'both', stations: 'decimal',
+                          units: 'm', curves: 'pvi', format: 'csv'};
+        for (const [option, value] of Object.entries(defaults))
+          document.getElementById('profile-' + option).value =
+              given(option) >= 0 ? args[given(option) + 1] : value;
+        document.getElementById('profile-carry-speed').checked = given('carry-speed') >= 0;
+        document.getElementById('profile-type').dispatchEvent(new Event('input'));""", args)
+    wait_until_settled()
+
+
 class Profiles(unittest.TestCase):
     def setUp(self):
         open_page()
@@ -314,7 +353,7 @@ class Profiles(unittest.TestCase):
                                        "--direction", direction], {name: data})
                     self.assertEqual(status, 0)
                     self.assertEqual(download_of("profile-csv"), table)
-                    self.assertEqual(text_of("profile-summary"), summary.decode().rstrip("\n"))
+                    self.assertEqual(page_messages(), messages_of(summary))
                     rows = BROWSER.execute_script(
                         "return document.querySelectorAll('#profile-table tbody tr').length")
                     self.assertEqual(rows, table.count(b"\n") - 1)
@@ -354,7 +393,64 @@ class Profiles(unittest.TestCase):
                     status, table, summary, _ = native("gradestudy", args, {name: data})
                     self.assertEqual(status, 0)
                     self.assertEqual(download_of("profile-csv"), table)
-                    self.assertEqual(text_of("profile-summary"), summary.decode().rstrip("\n"))
+                    self.assertEqual(page_messages(), messages_of(summary))
+
+    def test_every_option_set_gives_gradestudy_profiles_bytes(self):
+        fixtures = pathlib.Path(ARGS.source, "tests/study/fixtures/profile")
+        files = {path.name: path.read_bytes() for path in sorted(fixtures.iterdir())
+                 if path.name != "broken.xml"}
+        files["rolling.csv"] = generated_profile()
+        option_sets = [
+            [],
+            ["--stations", "plus"],
+            ["--curves", "quarter", "--carry-speed"],
+            ["--direction", "reverse", "--stations", "plus", "--format", "markdown"],
+            ["--units", "ft", "--stations", "plus"],
+            ["--units", "usft", "--carry-speed", "--format", "markdown", "--curves", "quarter"],
+            ["--type", "MULTI", "--entry-speed", "100", "--direction", "forward", "--carry-speed",
+             "--stations", "plus"],
+            ["--type", "FREEWAY", "--entry-speed", "110", "--format", "markdown"],
+        ]
+        seen = {"warnings": 0, "downgrade": 0, "carried": 0, "refused": 0, "markdown": 0}
+        for name, data in files.items():
+            choose_file("profile-file", name, data)
+            for options in option_sets:
+                with self.subTest(name=name, options=options):
+                    set_profile_options(options)
+                    args = ["profile", name, *(arg for option, value in
+                                               [("--type", "TWO"), ("--entry-speed", "80"),
+                                                ("--direction", "both")]
+                                               if option not in options for arg in (option, value)),
+                            *options]
+                    status, output, stderr, _ = native("gradestudy", args, {name: data})
+                    if status != 0:
+                        seen["refused"] += 1
+                        self.assertEqual(status, 2)
+                        self.assertEqual(without_places(text_of("profile-summary")),
+                                         without_places(stderr.decode().rstrip("\n")))
+                        self.assertIsNone(download_of("profile-csv"))
+                        continue
+                    self.assertEqual(download_of("profile-csv"), output)
+                    markdown = "markdown" in options
+                    seen["markdown"] += markdown
+                    self.assertEqual(BROWSER.execute_script(
+                        "return document.getElementById('profile-csv').download"),
+                        "profile.md" if markdown else "profile.csv")
+                    self.assertEqual(page_messages(), messages_of(stderr))
+                    seen["warnings"] += bool(messages_of(stderr)[1])
+                    # The table is the CSV of the same options, whatever the
+                    # download's format, its not-level rows marked.
+                    csv_args = [arg for arg in args if arg not in ("--format", "markdown")]
+                    _, table, _, _ = native("gradestudy", csv_args, {name: data})
+                    records = list(csv.reader(io.StringIO(table.decode(), newline="")))
+                    outcome = records[0].index("outcome")
+                    self.assertEqual(page_table(), {
+                        "cells": records,
+                        "marked": [record[outcome] == "not_level" for record in records[1:]]})
+                    seen["downgrade"] += table.count(b",downgrade,")
+                    seen["carried"] += table.count(b",carried\n")
+        # The fixtures and options reach every kind of output they are for.
+        self.assertTrue(all(seen.values()), seen)
 
     def test_landxml_complaints_are_gradestudys_without_their_places(self):
         good = generated_landxml().decode()
@@ -454,9 +550,31 @@ class Layout(unittest.TestCase):
             "return document.querySelector('#speed-chart svg').getBoundingClientRect().width")
         self.assertLess(width, 390)
 
-    def test_paper_shows_the_findings_and_no_control(self):
+    def test_every_inline_svg_refers_to_its_own_clip_paths(self):
+        # Each chart numbers its clip paths from 1: shown in one page, a
+        # plot clipped by another chart's path loses most of its lines.
         open_page()
+        profile = pathlib.Path(ARGS.source, "tests/study/fixtures/profile/equations.xml")
+        choose_file("profile-file", profile.name, profile.read_bytes())
+        found = BROWSER.execute_script(
+            """const ids = [...document.querySelectorAll('[id]')].map((e) => e.id);
+            const strays = [];
+            let references = 0;
+            for (const svg of document.querySelectorAll('svg'))
+              for (const element of svg.querySelectorAll('[clip-path]')) {
+                ++references;
+                const id = /url\\(#([^)]*)\\)/.exec(element.getAttribute('clip-path'))[1];
+                const target = document.getElementById(id);
+                if (!target || target.closest('svg') !== svg) strays.push(id);
+              }
+            return {duplicates: ids.filter((id, i) => ids.indexOf(id) !== i), strays, references};""")
+        self.assertGreater(found.pop("references"), 3)
+        self.assertEqual(found, {"duplicates": [], "strays": []})
+
+    def test_paper_shows_the_findings_and_no_control(self):
+        open_page(794, 1123)  # A4 at 96 dpi
         choose_file("profile-file", "rolling.csv", generated_profile())
+        set_profile_options(["--carry-speed", "--stations", "plus"])  # the widest table
         BROWSER.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
         try:
             shown = BROWSER.execute_script(
@@ -468,6 +586,11 @@ class Layout(unittest.TestCase):
                                    'profile-settings', 'profile-summary', 'profile-table']
                             .filter((id) => !shown(document.getElementById(id)))};""")
             self.assertEqual(shown, {"controls": [], "findings": []})
+            # Paper cannot scroll: every column of the table is on it.
+            self.assertLessEqual(*BROWSER.execute_script(
+                """const table = document.getElementById('profile-table');
+                return [table.getBoundingClientRect().right,
+                        document.documentElement.clientWidth];"""))
             self.assertIn("TWO\n80 4 600", text_of("input-print"))
         finally:
             BROWSER.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/case_check.h"
+#include "study/batch/grade_memo.h"
 #include "study/common/case_cells.h"
 #include "study/common/result_names.h"
 #include "study/common/csv.h"
@@ -48,7 +49,7 @@ struct RowCase {
   std::string message;
 };
 
-RowCase read_row(const CsvRecord& row, const Columns& columns, NumberMemo& memo) {
+RowCase read_row(const CsvRecord& row, const Columns& columns, NumberMemo* memo) {
   RowCase result;
   if (row.fields.size() > columns.count) {
     result.message = "the row has " + std::to_string(row.fields.size()) +
@@ -68,7 +69,7 @@ RowCase read_row(const CsvRecord& row, const Columns& columns, NumberMemo& memo)
       result.kind = *kind;
     } else {
       const std::optional<float> number =
-          read_number(required_columns[r], row.fields[at], result.message, &memo);
+          read_number(required_columns[r], row.fields[at], result.message, memo);
       if (!number) return result;
       result.numbers[r - 1] = *number;
     }
@@ -85,18 +86,17 @@ void append_input_fields(std::string& out, const CsvRecord& row, std::size_t cou
   }
 }
 
-void append_result(std::string& out, const RowCase& row) {
-  if (!row.good) {
-    out += ",,,bad_row,";
-    append_csv_field(out, row.message);
-    out += '\n';
-    return;
-  }
-  const CaseResult result =
-      study_case(row.kind, row.numbers[0], row.numbers[1], row.numbers[2]);
-  out += kind_name(row.kind);
-  out += ',';
-  append_shortest(out, result.crawl_speed);
+// The same from the line's own bytes: a plain line's fields need no quotes,
+// so written out they are the line up to the end of the last field kept.
+void append_line_fields(std::string& out, const CsvRecord& row, std::string_view line,
+                        std::size_t count) {
+  const std::size_t kept = std::min(row.fields.size(), count);
+  const std::string_view last = row.fields[kept - 1];
+  out.append(line.data(), static_cast<std::size_t>(last.data() + last.size() - line.data()));
+  out.append(count - kept + 1, ',');
+}
+
+void append_outcome(std::string& out, const CaseResult& result) {
   out += ',';
   append_shortest(out, result.critical_length);
   out += ',';
@@ -106,10 +106,37 @@ void append_result(std::string& out, const RowCase& row) {
   out += '\n';
 }
 
+void append_bad_row(std::string& out, const RowCase& row) {
+  out += ",,,bad_row,";
+  append_csv_field(out, row.message);
+  out += '\n';
+}
+
+// The result columns of a good row; with a memo, its kind and grade's
+// stages and crawl speed text are looked up there.
+void append_result(std::string& out, const RowCase& row, GradeMemo* memo) {
+  out += kind_name(row.kind);
+  out += ',';
+  const float entry_speed = row.numbers[0], grade = row.numbers[1], grade_length = row.numbers[2];
+  if (memo == nullptr) {
+    const CaseResult result = study_case(row.kind, entry_speed, grade, grade_length);
+    append_shortest(out, result.crawl_speed);
+    append_outcome(out, result);
+    return;
+  }
+  const GradeMemo::Entry& stages = memo->stages(row.kind, grade);
+  const CaseResult result = study_case(stages.stages, entry_speed, grade, grade_length);
+  // The remembered text is that of this very crawl speed, when it is shown.
+  if (result.crawl_speed) out += stages.crawl_speed_text();
+  append_outcome(out, result);
+}
+
 }  // namespace
 
-BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFile& out) {
-  CsvReader reader(in);
+BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFile& out,
+                      CsvPath path) {
+  CsvReader reader(in, CsvReader::default_max_record_bytes, CsvReader::default_buffer_bytes, path);
+  const bool fast = path == CsvPath::fast;
   CsvRecord record;
   BatchCounts counts;
   try {
@@ -126,6 +153,7 @@ BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFil
     }
     const Columns columns = find_columns(record, input_name);
     auto memo = std::make_unique<NumberMemo>();
+    auto grades = std::make_unique<GradeMemo>();
     std::string& buffer = out.buffer();
     for (std::size_t i = 0; i < record.fields.size(); ++i) {
       append_csv_field(buffer, record.fields[i]);
@@ -135,9 +163,15 @@ BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFil
     buffer += '\n';
     while (reader.next(record)) {
       if (is_blank_line(record)) continue;
-      const RowCase row = read_row(record, columns, *memo);
-      append_input_fields(buffer, record, columns.count);
-      append_result(buffer, row);
+      const RowCase row = read_row(record, columns, fast ? memo.get() : nullptr);
+      if (record.line_bytes)
+        append_line_fields(buffer, record, *record.line_bytes, columns.count);
+      else
+        append_input_fields(buffer, record, columns.count);
+      if (row.good)
+        append_result(buffer, row, fast ? grades.get() : nullptr);
+      else
+        append_bad_row(buffer, row);
       ++counts.rows;
       if (!row.good) ++counts.bad_rows;
       out.flush_if_full();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "study/common/csv.h"
 #include "study/common/output_file.h"
 
 struct BatchCounts {
@@ -29,6 +30,12 @@ inline constexpr std::string_view batch_result_columns =
 // one twice, a malformed record
 // (naming its line) and a failed read or write; a bad row is counted and
 // written as bad_row, never thrown.
-BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFile& out);
+// With CsvPath::fast (what the command runs), plain lines are read as
+// views and echoed as their own bytes, short decimals converted by their
+// one division, and each (kind, grade)'s crawl speed and curve computed
+// once; CsvPath::full takes the general reader, conversion and model for
+// every row. Both write the same bytes.
+BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFile& out,
+                      CsvPath path = CsvPath::fast);
 
 #endif  // GRADECHECK_STUDY_BATCH_H_

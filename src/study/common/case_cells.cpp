@@ -31,7 +31,14 @@ std::optional<HighwayKind> read_type(std::string_view name, std::string_view tex
 
 std::optional<float> read_number(std::string_view name, std::string_view text,
                                  std::string& message, NumberMemo* memo) {
-  const NumberText number = memo ? memo->parse(text) : parse_number_text(text);
+  NumberText number;
+  if (memo == nullptr) {
+    number = parse_number_text(text);
+  } else if (const std::optional<NumberText> short_decimal = parse_short_decimal(text)) {
+    number = *short_decimal;
+  } else {
+    number = memo->parse(text);
+  }
   switch (number.status) {
     case NumberTextStatus::ok:
       return number.value;

@@ -21,7 +21,9 @@ std::optional<HighwayKind> read_type(std::string_view name, std::string_view tex
                                      std::string& message);
 // A number's value, or nothing and in `message` why not: `grade "four" is
 // not a number`, `grade_length "1e39" is out of range for single precision`.
-// With a memo, the conversion is looked up there first.
+// With a memo (the fast reading of a column of numbers), a short decimal is
+// converted by its one division (parse_short_decimal) and any other number
+// looked up in the memo first; the value is the same either way.
 std::optional<float> read_number(std::string_view name, std::string_view text,
                                  std::string& message, NumberMemo* memo = nullptr);
 

@@ -1,11 +1,14 @@
 // The reader is a small state machine over a buffer of input: at a field's
 // start, inside an unquoted field (scanned a run at a time), inside a quoted
 // field, and just after its closing quote. CR LF, a lone CR and a lone LF
-// each end a record; the LF of a CR LF may lie in the next buffer.
+// each end a record; the LF of a CR LF may lie in the next buffer. Before
+// the state machine, a plain line (whole in the buffer, no quote, no CR) is
+// split in place: its fields are the bytes between its commas.
 #include "study/common/csv.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -41,8 +44,12 @@ std::size_t count_line_ends(const char* begin, const char* end, bool& after_cr) 
 CsvError::CsvError(std::size_t line, const std::string& what)
     : StudyError("line " + std::to_string(line) + ": " + what), line_(line) {}
 
-CsvReader::CsvReader(std::istream& in, std::size_t max_record_bytes, std::size_t buffer_bytes)
-    : in_(in), max_record_bytes_(max_record_bytes), buffer_(std::max<std::size_t>(buffer_bytes, 1)) {}
+CsvReader::CsvReader(std::istream& in, std::size_t max_record_bytes, std::size_t buffer_bytes,
+                     CsvPath path)
+    : in_(in),
+      max_record_bytes_(max_record_bytes),
+      path_(path),
+      buffer_(std::max<std::size_t>(buffer_bytes, 1)) {}
 
 bool CsvReader::fill() {
   if (eof_) return false;
@@ -52,6 +59,63 @@ bool CsvReader::fill() {
   end_ = static_cast<std::size_t>(in_.gcount());
   if (end_ == 0) eof_ = true;
   return end_ != 0;
+}
+
+bool CsvReader::fill_after_rest() {
+  if (eof_) return false;
+  const std::size_t rest = end_ - pos_;
+  std::memmove(buffer_.data(), buffer_.data() + pos_, rest);
+  pos_ = 0;
+  end_ = rest;
+  in_.read(buffer_.data() + rest, static_cast<std::streamsize>(buffer_.size() - rest));
+  if (in_.bad()) fail(line_, "read failed");
+  const auto got = static_cast<std::size_t>(in_.gcount());
+  end_ += got;
+  if (got == 0) eof_ = true;
+  return got != 0;
+}
+
+// The next line, when it is plain: it ends in an LF, or at the end of the
+// input, within the buffer (filled further as needed), holds no quote and
+// no CR, and is within the record limit. Otherwise nothing is consumed
+// and the general reader takes the record from the same place.
+bool CsvReader::next_plain_line(CsvRecord& record) {
+  const char* line_end;
+  for (;;) {
+    const char* const begin = buffer_.data() + pos_;
+    line_end = static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
+    if (line_end != nullptr) break;
+    if (pos_ == 0 && end_ == buffer_.size()) return false;  // longer than the buffer
+    if (!fill_after_rest()) {
+      line_end = buffer_.data() + end_;  // a last line without a line end
+      break;
+    }
+  }
+  const char* const begin = buffer_.data() + pos_;
+  const auto length = static_cast<std::size_t>(line_end - begin);
+  // Contents and separators, as the general reader counts them.
+  if (length + 1 > max_record_bytes_) return false;
+  if (std::memchr(begin, '"', length) != nullptr || std::memchr(begin, '\r', length) != nullptr)
+    return false;
+
+  record.line = line_;
+  record.fields.clear();
+  const char* field = begin;
+  for (;;) {
+    const char* const comma =
+        static_cast<const char*>(std::memchr(field, ',', static_cast<std::size_t>(line_end - field)));
+    if (comma == nullptr) break;
+    record.fields.emplace_back(field, static_cast<std::size_t>(comma - field));
+    field = comma + 1;
+  }
+  record.fields.emplace_back(field, static_cast<std::size_t>(line_end - field));
+  record.line_bytes = std::string_view(begin, length);
+  pos_ += length;
+  if (pos_ < end_) {  // the LF
+    ++pos_;
+    ++line_;
+  }
+  return true;
 }
 
 void CsvReader::fail(std::size_t line, const std::string& what) const {
@@ -75,7 +139,9 @@ bool CsvReader::next(CsvRecord& record) {
   record_.clear();
   bounds_.clear();
   if (pos_ == end_ && !fill()) return false;
+  if (path_ == CsvPath::fast && next_plain_line(record)) return true;
   record.line = record_line_ = line_;
+  record.line_bytes.reset();
 
   // What ended the field just read.
   enum class End { comma, line_end, input_end } end = End::input_end;

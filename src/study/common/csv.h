@@ -3,12 +3,15 @@
 // optionally in double quotes, where "" stands for one quote and commas and
 // line ends are data. Every byte, NUL included, is data; no character set is
 // assumed. The reader streams: it holds one buffer of input and the current
-// record, never the file.
+// record, never the file. A record on one line with no quote and no CR, as
+// nearly every line of a machine-written table is, is handed out as views
+// into that buffer; any other is unquoted into a record of its own.
 #ifndef GRADECHECK_STUDY_CSV_H_
 #define GRADECHECK_STUDY_CSV_H_
 
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +37,16 @@ class CsvError : public StudyError {
 struct CsvRecord {
   std::vector<std::string_view> fields;
   std::size_t line = 0;  // the line the record starts on
+  // The record's bytes as written, without the line end, when it held no
+  // quote and no CR: then exactly its fields joined by commas. Nothing for
+  // a record that was unquoted or ended by a CR.
+  std::optional<std::string_view> line_bytes;
 };
+
+// How a reader takes its records: `fast` hands out plain lines as views
+// into its buffer, `full` unquotes every record the general way. Both give
+// the same records; `full` is the reference the fast one is tested against.
+enum class CsvPath { fast, full };
 
 class CsvReader {
  public:
@@ -47,7 +59,8 @@ class CsvReader {
 
   explicit CsvReader(std::istream& in,
                      std::size_t max_record_bytes = default_max_record_bytes,
-                     std::size_t buffer_bytes = default_buffer_bytes);
+                     std::size_t buffer_bytes = default_buffer_bytes,
+                     CsvPath path = CsvPath::fast);
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
@@ -62,12 +75,17 @@ class CsvReader {
 
  private:
   bool fill();  // false at the end of the input
+  // Moves the unread bytes to the front and reads after them; false when
+  // nothing more came.
+  bool fill_after_rest();
+  bool next_plain_line(CsvRecord& record);
   void append(char c);
   void append(const char* begin, const char* end);
   [[noreturn]] void fail(std::size_t line, const std::string& what) const;
 
   std::istream& in_;
   std::size_t max_record_bytes_;
+  CsvPath path_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;

@@ -51,6 +51,34 @@ NumberText parse_number_text(std::string_view text) {
   return {NumberTextStatus::ok, converted.value};
 }
 
+std::optional<NumberText> parse_short_decimal(std::string_view text) {
+  // m below 10^15 < 2^53 and 10^f are exact doubles, so the division
+  // rounds once to the double nearest the number, as the full conversion's
+  // does once it has moved trailing zeros into the power. Counting every
+  // digit, leading zeros too, keeps the check to one comparison.
+  static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr std::size_t max_digits = 15;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const bool negative = at != end && *at == '-';
+  if (at != end && (*at == '-' || *at == '+')) ++at;
+  std::uint64_t m = 0;
+  const char* const whole = at;
+  while (at != end && is_digit(*at)) m = m * 10 + static_cast<std::uint64_t>(*at++ - '0');
+  std::size_t digits = static_cast<std::size_t>(at - whole);
+  std::size_t decimals = 0;
+  if (at != end && *at == '.') {
+    const char* const fraction = ++at;
+    while (at != end && is_digit(*at)) m = m * 10 + static_cast<std::uint64_t>(*at++ - '0');
+    decimals = static_cast<std::size_t>(at - fraction);
+    digits += decimals;
+  }
+  if (at != end || digits == 0 || digits > max_digits) return std::nullopt;
+  const double magnitude = static_cast<double>(m) / powers_of_ten[decimals];
+  return NumberText{NumberTextStatus::ok, static_cast<float>(negative ? -magnitude : magnitude)};
+}
+
 char* append_shortest(char* out, float value) {
   return std::to_chars(out, out + shortest_float_chars, value).ptr;
 }

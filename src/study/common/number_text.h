@@ -38,6 +38,13 @@ struct NumberText {
 // becomes a subnormal or a signed zero, a value too large is out of range.
 NumberText parse_number_text(std::string_view text);
 
+// The same for the commonest cell, a plain decimal without an exponent of
+// at most 15 digits ("80", "-4.5", "0.125"): its digits m as an integer and
+// its decimals f give the value as the one division m / 10^f, which is the
+// full conversion's own last step for such a number, so the float is the
+// same. Nothing for any other text, which parse_number_text then reads.
+std::optional<NumberText> parse_short_decimal(std::string_view text);
+
 // Whether `text` is in plain notation, as above.
 bool is_plain_notation(std::string_view text);
 

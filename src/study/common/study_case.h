@@ -13,5 +13,8 @@
 // absent) where the grade is below zero and the outcome near_crawl_speed.
 // Every other result is check_case's own.
 CaseResult study_case(HighwayKind kind, float entry_speed, float grade, float grade_length);
+// The same from the stages already formed for its kind and grade.
+CaseResult study_case(const GradeStages& stages, float entry_speed, float grade,
+                      float grade_length);
 
 #endif  // GRADECHECK_STUDY_COMMON_STUDY_CASE_H_

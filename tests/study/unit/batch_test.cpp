@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -20,13 +22,13 @@ struct BatchRun {
   BatchCounts counts;
 };
 
-BatchRun batch(const std::string& input) {
+BatchRun batch(const std::string& input, CsvPath path = CsvPath::fast) {
   ScratchDir dir;
   std::istringstream in(input);
   BatchRun run;
   {
     OutputFile out = OutputFile::named(dir.file("out.csv"));
-    run.counts = run_batch(in, "cases.csv", out);
+    run.counts = run_batch(in, "cases.csv", out, path);
     out.commit();
   }
   run.output = dir.read("out.csv");
@@ -183,6 +185,32 @@ TEST(Batch, FaultsThatStopIt) {
             "cases.csv: the header names the column grade twice");
   EXPECT_EQ(batch_error("type,entry_speed,grade,grade_length\nTWO,80,4,600\n\"TWO,80,4,600\n"),
             "cases.csv: line 3: quoted field not closed before the end of the input");
+}
+
+// The fast paths (lines as views echoed as their bytes, short decimals,
+// the memo of each grade's stages) write what the full reader, conversion
+// and model write: on a file of edge cases (a byte order mark, blank lines,
+// quotes, CR LF and lone CR, rows short and long, numbers of 15 and 16
+// digits, signed zeros, every outcome, no last line end), and on more
+// grades than the memo has slots, each met twice.
+TEST(Batch, TheFastPathsWriteWhatTheFullPathsWrite) {
+  std::ifstream file(GRADESTUDY_FIXTURES "/edge_rows.csv", std::ios::binary);
+  const std::string edge_rows((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_GT(edge_rows.size(), 500u);
+  std::string many_grades = "grade,type,entry_speed,grade_length\n";
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < 3000; ++i)
+      many_grades += std::to_string(i % 97 - 8) + "." + std::to_string(i) + "," +
+                     (i % 3 == 0 ? "TWO" : i % 3 == 1 ? "MULTI" : "FREEWAY") + "," +
+                     std::to_string(40 + i % 90) + ",600\n";
+  for (const std::string& input : {edge_rows, many_grades}) {
+    const BatchRun fast = batch(input, CsvPath::fast);
+    const BatchRun full = batch(input, CsvPath::full);
+    EXPECT_EQ(fast.output, full.output);
+    EXPECT_EQ(fast.counts.rows, full.counts.rows);
+    EXPECT_EQ(fast.counts.bad_rows, full.counts.bad_rows);
+  }
+  EXPECT_EQ(batch(edge_rows).counts.bad_rows, 5u);
 }
 
 TEST(Batch, AnEmptyInputGivesTheResultHeaderAloneAndSaysSo) {

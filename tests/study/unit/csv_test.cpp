@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,9 +15,10 @@ namespace {
 using Records = std::vector<std::vector<std::string>>;
 
 Records read_all(const std::string& text, std::vector<std::size_t>* lines = nullptr,
-                 std::size_t limit = CsvReader::default_max_record_bytes) {
+                 std::size_t limit = CsvReader::default_max_record_bytes,
+                 CsvPath path = CsvPath::fast) {
   std::istringstream in(text);
-  CsvReader reader(in, limit);
+  CsvReader reader(in, limit, CsvReader::default_buffer_bytes, path);
   CsvRecord record;
   Records records;
   while (reader.next(record)) {
@@ -36,7 +38,11 @@ void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
 
 class CsvReads : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(CsvReads, TheFieldsAsWritten) { EXPECT_EQ(read_all(GetParam().text), GetParam().expected); }
+TEST_P(CsvReads, TheFieldsAsWrittenOnEitherPath) {
+  EXPECT_EQ(read_all(GetParam().text), GetParam().expected);
+  EXPECT_EQ(read_all(GetParam().text, nullptr, CsvReader::default_max_record_bytes, CsvPath::full),
+            GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, CsvReads,
@@ -86,14 +92,16 @@ void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.name; }
 
 class CsvFaults : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(CsvFaults, NameTheLine) {
+TEST_P(CsvFaults, NameTheLineOnEitherPath) {
   const FaultCase& c = GetParam();
-  try {
-    read_all(c.text, nullptr, 64);
-    FAIL() << "no error";
-  } catch (const CsvError& e) {
-    EXPECT_EQ(e.line(), c.line);
-    EXPECT_EQ(std::string(e.what()), "line " + std::to_string(c.line) + ": " + c.message);
+  for (const CsvPath path : {CsvPath::fast, CsvPath::full}) {
+    try {
+      read_all(c.text, nullptr, 64, path);
+      ADD_FAILURE() << "no error";
+    } catch (const CsvError& e) {
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_EQ(std::string(e.what()), "line " + std::to_string(c.line) + ": " + c.message);
+    }
   }
 }
 
@@ -123,6 +131,40 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"LastCommaOverTheLimitBeforeALineEnd", "a," + std::string(62, 'x') + ",\n", 1,
                   "record longer than 64 bytes"}),
     [](const testing::TestParamInfo<FaultCase>& row) { return row.param.name; });
+
+// A plain line's record carries the line itself, which is what its fields
+// make written out; a record that had quotes or a CR carries none.
+TEST(CsvReader, APlainLineCarriesItsOwnBytes) {
+  std::istringstream in("a,,b\n\n\"c\",d\ne\rf,g");
+  CsvReader reader(in);
+  std::vector<std::optional<std::string>> lines;
+  for (CsvRecord r; reader.next(r);)
+    lines.push_back(r.line_bytes ? std::optional<std::string>(*r.line_bytes) : std::nullopt);
+  EXPECT_EQ(lines, (std::vector<std::optional<std::string>>{"a,,b", "", std::nullopt,
+                                                            std::nullopt, "f,g"}));
+}
+
+// Plain lines cut by the end of every buffer size in turn, some longer than
+// the buffer: the fast path gives the records and lines the full one gives.
+TEST(CsvReader, PlainLinesAcrossBuffersReadAsTheFullReaderReadsThem) {
+  const std::string text = "type,v\n\nTWO,80,4\n" + std::string(40, 'x') + ",y\n,\nlast";
+  for (std::size_t buffer = 1; buffer <= 48; ++buffer) {
+    Records got[2];
+    std::vector<std::size_t> lines[2];
+    for (const CsvPath path : {CsvPath::fast, CsvPath::full}) {
+      std::istringstream in(text);
+      CsvReader reader(in, CsvReader::default_max_record_bytes, buffer, path);
+      const int k = path == CsvPath::fast;
+      for (CsvRecord r; reader.next(r);) {
+        got[k].emplace_back(r.fields.begin(), r.fields.end());
+        lines[k].push_back(r.line);
+      }
+    }
+    EXPECT_EQ(got[1], got[0]) << buffer;
+    EXPECT_EQ(lines[1], lines[0]) << buffer;
+    EXPECT_EQ(got[1].size(), 6u) << buffer;
+  }
+}
 
 TEST(CsvReader, ARecordAtTheLimitIsRead) {
   const std::string field(64, 'x');

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -165,6 +166,47 @@ TEST(DecimalText, ReadsPlainDecimalsOnly) {
       {"1 ", std::nullopt},  {"1e400", std::nullopt}, {"1,5", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_decimal(c.text), c.value) << '"' << c.text << '"';
+}
+
+// The short path takes plain decimals of at most 15 digits and declines
+// the rest; what it takes it converts to the very float of the full
+// conversion, ties and tiny values included.
+TEST(ShortDecimal, GivesTheFullConversionsFloatOrDeclines) {
+  const char* const taken[] = {
+      "80", "-4.5", "+64.980", "5.", ".25", "0", "-0", "-.0", "000000000000007",
+      "0.1", "4.50", "999999999999999", "0.00000000000001", "33554431", "16777217",
+      "0.3000000000000", "1.00000005960464", "3.4028235"};
+  for (const char* text : taken) {
+    const std::optional<NumberText> fast = parse_short_decimal(text);
+    const NumberText full = parse_number_text(text);
+    ASSERT_TRUE(fast) << text;
+    EXPECT_EQ(fast->status, NumberTextStatus::ok) << text;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(fast->value), std::bit_cast<std::uint32_t>(full.value))
+        << text;
+  }
+  const char* const declined[] = {
+      "", "-", "+", ".", "-.", "1e2", "1E2", "6D2", "6+2", "1.2.3", "+-1", " 1", "1 ", "0x10",
+      "inf", "nan", "1,5", "1234567890123456", "0.000000000000001", "80\r"};
+  for (const char* text : declined) EXPECT_FALSE(parse_short_decimal(text)) << text;
+}
+
+// Random decimals of up to 15 digits and every place of the period, with
+// long runs of 9s and 0s, against the full conversion.
+TEST(ShortDecimal, AgreesWithTheFullConversionOnRandomDecimals) {
+  std::mt19937_64 random(21);
+  for (int i = 0; i < 300000; ++i) {
+    const std::size_t digits = 1 + random() % 15;
+    std::string text = random() % 2 ? "-" : "";
+    const char fill = "0123456789"[random() % 10];
+    for (std::size_t k = 0; k < digits; ++k)
+      text += random() % 3 == 0 ? fill : static_cast<char>('0' + random() % 10);
+    text.insert(text.size() - random() % (digits + 1), ".");
+    const std::optional<NumberText> fast = parse_short_decimal(text);
+    ASSERT_TRUE(fast) << text;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(fast->value),
+              std::bit_cast<std::uint32_t>(parse_number_text(text).value))
+        << text;
+  }
 }
 
 // The memo answers what the conversion answers, with tokens that share
