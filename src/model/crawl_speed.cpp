@@ -25,9 +25,11 @@ constexpr Type freeway_keyword = padded("FREEWAY");
 
 // crawl_speed = exp(-(grade - a) / b) * c + d, one fit per kind.
 //                                                           a     b         c          d
+// clang-format off
 constexpr Piece two_lane_crawl {unbounded, Form::decay_plus, 0.6f, 5.01071f, 80.11506f, 14.89308f};
 constexpr Piece multilane_crawl{unbounded, Form::decay_plus, 0.7f, 3.9588f,  77.76268f, 16.0447f};
 constexpr Piece freeway_crawl  {unbounded, Form::decay_plus, 0,    4.12296f, 95.674f,   14.143f};
+// clang-format on
 
 bool matches(std::string_view field, const Type& keyword) {
   return field == std::string_view(keyword.data(), keyword.size());

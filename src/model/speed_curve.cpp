@@ -20,6 +20,8 @@ struct CurvePieces {
   std::span<const Piece> scale;
 };
 
+// The tables keep their columns aligned, so each row reads like its source.
+// clang-format off
 // Two-lane highway. midpoint and scale share their first test, grade <= 2.
 //   breakpoint form            a          b         c           d
 constexpr Piece two_lane_upper_speed[] = {
@@ -93,6 +95,7 @@ constexpr Piece freeway_scale[] = {
     {2.5f,      decay_minus,    0,         7.11252f, 3.14882f,   1.43227f,   Shift::none},
     {unbounded, decay_plus,     2.5f,      2.37222f, 0.65236f,   0.136771f},
 };
+// clang-format on
 
 constexpr CurvePieces two_lane_curve{two_lane_upper_speed, two_lane_lower_speed,
                                      two_lane_midpoint, two_lane_scale};
