@@ -206,9 +206,9 @@ TEST(CsvReader, AFailedReadStopsTheReaderOnItsLine) {
   };
   const Case cases[] = {
       {"a,b\nc,d\ne,", 4, {{"a", "b"}, {"c", "d"}}, "line 3: read failed"},  // between records
-      {"a,b\nc,d,e", 4, {{"a", "b"}}, "line 2: read failed"},     // in a record past the buffer
-      {"a,b\n\"c,d", 4, {{"a", "b"}}, "line 2: read failed"},     // inside quotes
-      {"a,b\nc,d,e,f", 8, {{"a", "b"}}, "line 2: read failed"},   // seeking a plain line's end
+      {"a,b\nc,d,e", 4, {{"a", "b"}}, "line 2: read failed"},    // in a record past the buffer
+      {"a,b\n\"c,d", 4, {{"a", "b"}}, "line 2: read failed"},    // inside quotes
+      {"a,b\nc,d,e,f", 8, {{"a", "b"}}, "line 2: read failed"},  // seeking a plain line's end
   };
   for (const Case& c : cases) {
     for (const CsvPath path : {CsvPath::fast, CsvPath::full}) {
