@@ -11,7 +11,6 @@
 #include <string>
 #include <typeinfo>
 
-#include "study/common/csv.h"
 #include "study/common/study_error.h"
 
 namespace {
@@ -37,7 +36,6 @@ extern "C" [[noreturn]] void __cxa_throw(void* thrown, std::type_info* type, voi
   int status = exit_failure;
   const StudyError* error = nullptr;
   if (*type == typeid(StudyError)) error = static_cast<const StudyError*>(thrown);
-  if (*type == typeid(CsvError)) error = static_cast<const CsvError*>(thrown);
   if (error) {
     line += error->what();
     status = error->exit_status();

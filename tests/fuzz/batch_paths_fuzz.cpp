@@ -36,21 +36,18 @@ Reading read_all(const std::string& bytes, std::size_t buffer, CsvPath path) {
   std::istringstream in(bytes);
   CsvReader reader(in, 256, buffer, path);
   Reading reading;
-  try {
-    for (CsvRecord record; reader.next(record);) {
-      reading.records.emplace_back(record.fields.begin(), record.fields.end());
-      reading.lines.push_back(record.line);
-      if (record.line_bytes) {
-        // A plain line is its fields joined by commas.
-        std::string joined;
-        for (std::size_t i = 0; i < record.fields.size(); ++i)
-          joined.append(i ? "," : "").append(record.fields[i]);
-        if (joined != *record.line_bytes) std::abort();
-      }
+  for (CsvRecord record; reader.next(record);) {
+    reading.records.emplace_back(record.fields.begin(), record.fields.end());
+    reading.lines.push_back(record.line);
+    if (record.line_bytes) {
+      // A plain line is its fields joined by commas.
+      std::string joined;
+      for (std::size_t i = 0; i < record.fields.size(); ++i)
+        joined.append(i ? "," : "").append(record.fields[i]);
+      if (joined != *record.line_bytes) std::abort();
     }
-  } catch (const CsvError& e) {
-    reading.error = e.what();
   }
+  if (reader.error()) reading.error = reader.error()->message();
   return reading;
 }
 

@@ -36,12 +36,13 @@ Reading read_all(const std::string& bytes, std::size_t buffer) {
   CsvReader reader(in, record_limit, buffer);
   CsvRecord record;
   Reading reading;
-  try {
-    while (reader.next(record)) reading.records.emplace_back(record.fields.begin(), record.fields.end());
-  } catch (const CsvError& e) {
+  while (reader.next(record)) reading.records.emplace_back(record.fields.begin(), record.fields.end());
+  if (reader.error()) {
     reading.failed = true;
-    reading.failed_line = e.line();
+    reading.failed_line = reader.error()->line;
   }
+  // Stopped, it stays stopped.
+  if (reader.next(record)) std::abort();
   return reading;
 }
 

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ inline std::vector<std::vector<std::string>> table_records(const std::string& te
   CsvRecord record;
   std::vector<std::vector<std::string>> records;
   while (reader.next(record)) records.emplace_back(record.fields.begin(), record.fields.end());
+  if (reader.error()) throw std::runtime_error("not a table: " + reader.error()->message());
   return records;
 }
 

@@ -485,6 +485,24 @@ class Profiles(unittest.TestCase):
                                  f"^gradestudy: {re.escape(name)}(:\\d+:\\d+)?: malformed XML: .+")
                 self.assertIsNone(download_of("profile-csv"))
 
+    def test_malformed_csv_is_refused_in_gradestudys_words(self):
+        cases = {
+            "quote never closed": b'station,elevation\n0,100\n"100,105\n200,110\n',
+            "byte after a closing quote": b'station,elevation\n0,100\n"100"x,105\n',
+            "quote inside a field": b'station,elevation\n0,100\n100,1"05\n',
+            "quote in the header": b'station,ele"vation\n0,100\n',
+            "crlf and a lone cr": b'station,elevation\r\n0,100\r100,"105\r\n',
+        }
+        for what, data in cases.items():
+            with self.subTest(what):
+                choose_file("profile-file", "bad.csv", data)
+                status, _, stderr, _ = native("gradestudy", ["profile", "bad.csv", "--type", "TWO",
+                                                             "--entry-speed", "80"], {"bad.csv": data})
+                self.assertEqual(status, 2)
+                self.assertIn(b"malformed CSV: ", stderr)
+                self.assertEqual(text_of("profile-summary"), stderr.decode().rstrip("\n"))
+                self.assertIsNone(download_of("profile-csv"))
+
     def test_changing_an_option_redraws_the_table(self):
         data = generated_profile()
         choose_file("profile-file", "rolling.csv", data)
@@ -531,6 +549,28 @@ class Batches(unittest.TestCase):
                     ".map((item) => item.textContent)")
                 self.assertEqual(messages, bad + stderr.decode().splitlines())
                 self.assertEqual(status, 1 if bad else 0)
+
+
+    def test_malformed_csv_ends_the_batch_in_gradestudys_words(self):
+        header = b"type,entry_speed,grade,grade_length\n"
+        cases = {
+            # After a good row and a bad one, so the fault is not the first thing read.
+            "quote never closed": header + b'TWO,80,4,600\nTWO,x,4,600\nTWO,"80,4,600\n',
+            "byte after a closing quote": header + b'"TWO"x,80,4,600\n',
+            "quote inside a field": header + b'TWO,8"0,4,600\n',
+            "quote in the header": b'ty"pe,entry_speed,grade,grade_length\nTWO,80,4,600\n',
+        }
+        for what, data in cases.items():
+            with self.subTest(what):
+                choose_file("batch-file", "q.csv", data)
+                status, _, stderr, _ = native("gradestudy", ["batch", "q.csv"], {"q.csv": data})
+                self.assertEqual(status, 2)
+                self.assertRegex(stderr.decode(), r"^gradestudy: q\.csv: line \d+: ")
+                messages = BROWSER.execute_script(
+                    "return [...document.querySelectorAll('#batch-messages li')]"
+                    ".map((item) => item.textContent)")
+                self.assertEqual(messages, stderr.decode().splitlines())
+                self.assertIsNone(download_of("batch-csv"))
 
 
 class Layout(unittest.TestCase):

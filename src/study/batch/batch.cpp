@@ -139,45 +139,47 @@ BatchCounts run_batch(std::istream& in, const std::string& input_name, OutputFil
   const bool fast = path == CsvPath::fast;
   CsvRecord record;
   BatchCounts counts;
-  try {
-    bool have_header = false;
-    while ((have_header = reader.next(record)) && is_blank_line(record)) {
-    }
-    if (!have_header) {
-      // Still a table: a script reading the output finds the columns it
-      // expects and no row.
-      out.buffer() += batch_result_columns;
-      out.buffer() += '\n';
-      counts.no_header = true;
-      return counts;
-    }
-    const Columns columns = find_columns(record, input_name);
-    auto memo = std::make_unique<NumberMemo>();
-    auto grades = std::make_unique<GradeMemo>();
-    std::string& buffer = out.buffer();
-    for (std::size_t i = 0; i < record.fields.size(); ++i) {
-      append_csv_field(buffer, record.fields[i]);
-      buffer += ',';
-    }
-    buffer += batch_result_columns;
-    buffer += '\n';
-    while (reader.next(record)) {
-      if (is_blank_line(record)) continue;
-      const RowCase row = read_row(record, columns, fast ? memo.get() : nullptr);
-      if (record.line_bytes)
-        append_line_fields(buffer, record, *record.line_bytes, columns.count);
-      else
-        append_input_fields(buffer, record, columns.count);
-      if (row.good)
-        append_result(buffer, row, fast ? grades.get() : nullptr);
-      else
-        append_bad_row(buffer, row);
-      ++counts.rows;
-      if (!row.good) ++counts.bad_rows;
-      out.flush_if_full();
-    }
-  } catch (const CsvError& e) {
-    throw StudyError(input_name + ": " + e.what());
+  // A malformed record ends the batch, named by the input and its line.
+  const auto fail_if_malformed = [&] {
+    if (reader.error()) throw StudyError(input_name + ": " + reader.error()->message());
+  };
+  bool have_header = false;
+  while ((have_header = reader.next(record)) && is_blank_line(record)) {
   }
+  fail_if_malformed();
+  if (!have_header) {
+    // Still a table: a script reading the output finds the columns it
+    // expects and no row.
+    out.buffer() += batch_result_columns;
+    out.buffer() += '\n';
+    counts.no_header = true;
+    return counts;
+  }
+  const Columns columns = find_columns(record, input_name);
+  auto memo = std::make_unique<NumberMemo>();
+  auto grades = std::make_unique<GradeMemo>();
+  std::string& buffer = out.buffer();
+  for (std::size_t i = 0; i < record.fields.size(); ++i) {
+    append_csv_field(buffer, record.fields[i]);
+    buffer += ',';
+  }
+  buffer += batch_result_columns;
+  buffer += '\n';
+  while (reader.next(record)) {
+    if (is_blank_line(record)) continue;
+    const RowCase row = read_row(record, columns, fast ? memo.get() : nullptr);
+    if (record.line_bytes)
+      append_line_fields(buffer, record, *record.line_bytes, columns.count);
+    else
+      append_input_fields(buffer, record, columns.count);
+    if (row.good)
+      append_result(buffer, row, fast ? grades.get() : nullptr);
+    else
+      append_bad_row(buffer, row);
+    ++counts.rows;
+    if (!row.good) ++counts.bad_rows;
+    out.flush_if_full();
+  }
+  fail_if_malformed();
   return counts;
 }

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -41,8 +43,7 @@ std::size_t count_line_ends(const char* begin, const char* end, bool& after_cr) 
 
 }  // namespace
 
-CsvError::CsvError(std::size_t line, const std::string& what)
-    : StudyError("line " + std::to_string(line) + ": " + what), line_(line) {}
+std::string CsvError::message() const { return "line " + std::to_string(line) + ": " + what; }
 
 CsvReader::CsvReader(std::istream& in, std::size_t max_record_bytes, std::size_t buffer_bytes,
                      CsvPath path)
@@ -54,7 +55,10 @@ CsvReader::CsvReader(std::istream& in, std::size_t max_record_bytes, std::size_t
 bool CsvReader::fill() {
   if (eof_) return false;
   in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  if (in_.bad()) fail(line_, "read failed");
+  if (in_.bad()) {
+    eof_ = true;
+    return fail(line_, "read failed");
+  }
   pos_ = 0;
   end_ = static_cast<std::size_t>(in_.gcount());
   if (end_ == 0) eof_ = true;
@@ -68,7 +72,10 @@ bool CsvReader::fill_after_rest() {
   pos_ = 0;
   end_ = rest;
   in_.read(buffer_.data() + rest, static_cast<std::streamsize>(buffer_.size() - rest));
-  if (in_.bad()) fail(line_, "read failed");
+  if (in_.bad()) {
+    eof_ = true;
+    return fail(line_, "read failed");
+  }
   const auto got = static_cast<std::size_t>(in_.gcount());
   end_ += got;
   if (got == 0) eof_ = true;
@@ -78,7 +85,8 @@ bool CsvReader::fill_after_rest() {
 // The next line, when it is plain: it ends in an LF, or at the end of the
 // input, within the buffer (filled further as needed), holds no quote and
 // no CR, and is within the record limit. Otherwise nothing is consumed
-// and the general reader takes the record from the same place.
+// and the general reader takes the record from the same place (unless a
+// read failed on the way).
 bool CsvReader::next_plain_line(CsvRecord& record) {
   const char* line_end;
   for (;;) {
@@ -87,6 +95,7 @@ bool CsvReader::next_plain_line(CsvRecord& record) {
     if (line_end != nullptr) break;
     if (pos_ == 0 && end_ == buffer_.size()) return false;  // longer than the buffer
     if (!fill_after_rest()) {
+      if (error_) return false;
       line_end = buffer_.data() + end_;  // a last line without a line end
       break;
     }
@@ -118,28 +127,41 @@ bool CsvReader::next_plain_line(CsvRecord& record) {
   return true;
 }
 
-void CsvReader::fail(std::size_t line, const std::string& what) const {
-  throw CsvError(line, what);
+bool CsvReader::fail(std::size_t line, std::string what) {
+  if (!error_) error_ = CsvError{line, std::move(what)};
+  return false;
 }
 
-void CsvReader::append(char c) {
-  if (record_.size() + bounds_.size() >= max_record_bytes_)
-    fail(record_line_, "record longer than " + std::to_string(max_record_bytes_) + " bytes");
+bool CsvReader::fail_too_long() {
+  return fail(record_line_, "record longer than " + std::to_string(max_record_bytes_) + " bytes");
+}
+
+bool CsvReader::append(char c) {
+  if (record_.size() + bounds_.size() >= max_record_bytes_) return fail_too_long();
   record_ += c;
+  return true;
 }
 
-void CsvReader::append(const char* begin, const char* end) {
+bool CsvReader::append(const char* begin, const char* end) {
   const auto length = static_cast<std::size_t>(end - begin);
-  if (record_.size() + bounds_.size() + length > max_record_bytes_)
-    fail(record_line_, "record longer than " + std::to_string(max_record_bytes_) + " bytes");
+  if (record_.size() + bounds_.size() + length > max_record_bytes_) return fail_too_long();
   record_.append(begin, length);
+  return true;
 }
 
 bool CsvReader::next(CsvRecord& record) {
-  record_.clear();
-  bounds_.clear();
+  if (error_) return false;
   if (pos_ == end_ && !fill()) return false;
   if (path_ == CsvPath::fast && next_plain_line(record)) return true;
+  if (error_) return false;
+  return next_record(record);
+}
+
+// A read that fails is taken for the end of the input where it happens;
+// the error it noted then keeps the record from being handed out.
+bool CsvReader::next_record(CsvRecord& record) {
+  record_.clear();
+  bounds_.clear();
   record.line = record_line_ = line_;
   record.line_bytes.reset();
 
@@ -154,19 +176,19 @@ bool CsvReader::next(CsvRecord& record) {
       ++pos_;
       for (;;) {  // inside the quotes
         if (pos_ == end_ && !fill())
-          fail(opened_on, "quoted field not closed before the end of the input");
+          return fail(opened_on, "quoted field not closed before the end of the input");
         const char* const begin = buffer_.data() + pos_;
         const char* const stop = buffer_.data() + end_;
         const char* const quote = std::find(begin, stop, '"');
         if (quote != begin) line_ += count_line_ends(begin, quote, after_cr);
-        append(begin, quote);
+        if (!append(begin, quote)) return false;
         pos_ = static_cast<std::size_t>(quote - buffer_.data());
         if (quote == stop) continue;
         ++pos_;  // the quote: doubled, or the closing one
         if (pos_ == end_ && !fill()) break;
         if (buffer_[pos_] != '"') break;
         after_cr = false;
-        append('"');
+        if (!append('"')) return false;
         ++pos_;
       }
       // Just past the closing quote.
@@ -182,7 +204,7 @@ bool CsvReader::next(CsvRecord& record) {
           if ((pos_ < end_ || fill()) && buffer_[pos_] == '\n') ++pos_;
           end = End::line_end;
         } else {
-          fail(line_, "a closing quote must be followed by a comma or the line end");
+          return fail(line_, "a closing quote must be followed by a comma or the line end");
         }
       }
     } else {
@@ -194,7 +216,7 @@ bool CsvReader::next(CsvRecord& record) {
         const char* const begin = buffer_.data() + pos_;
         const char* const stop = buffer_.data() + end_;
         const char* const special = std::find_if(begin, stop, [](char c) { return is_special(c); });
-        append(begin, special);
+        if (!append(begin, special)) return false;
         pos_ = static_cast<std::size_t>(special - buffer_.data());
         if (special == stop) continue;
         const char c = *special;
@@ -207,7 +229,7 @@ bool CsvReader::next(CsvRecord& record) {
           end = End::line_end;
           break;
         }
-        if (c == '"') fail(line_, "a double quote inside an unquoted field");
+        if (c == '"') return fail(line_, "a double quote inside an unquoted field");
         // A CR: the record's end, with the LF after it if there is one.
         if ((pos_ < end_ || fill()) && buffer_[pos_] == '\n') ++pos_;
         end = End::line_end;
@@ -218,8 +240,9 @@ bool CsvReader::next(CsvRecord& record) {
     // A comma counts towards the limit when it is read, so a record ends
     // over the limit whether a line end or the end of the input follows.
     if (end == End::comma && record_.size() + bounds_.size() > max_record_bytes_)
-      fail(record_line_, "record longer than " + std::to_string(max_record_bytes_) + " bytes");
+      return fail_too_long();
   } while (end == End::comma);
+  if (error_) return false;
   if (end == End::line_end) ++line_;
 
   record.fields.clear();

@@ -16,20 +16,18 @@
 #include <string_view>
 #include <vector>
 
-#include "study/common/study_error.h"
+// A malformed record, or a read of the input that failed: `line` is the
+// line on which the fault lies (1 for the first line of the input): where a
+// quote that is never closed was opened, where a record too long begins,
+// else the line of the stray byte. A value, not an exception, so that
+// builds without exception handling report it as every other build does.
+struct CsvError {
+  std::size_t line = 0;
+  std::string what;  // "quoted field not closed before the end of the input"
 
-// A malformed record: `line()` is the line on which the fault lies (1 for
-// the first line of the input): where a quote that is never closed was
-// opened, where a record too long begins, else the line of the stray byte.
-// The message already names it: "line 7: quoted field not closed before
-// the end of the input".
-class CsvError : public StudyError {
- public:
-  CsvError(std::size_t line, const std::string& what);
-  std::size_t line() const { return line_; }
-
- private:
-  std::size_t line_;
+  // The fault with its line in front: "line 7: quoted field not closed
+  // before the end of the input".
+  std::string message() const;
 };
 
 // One record. The fields view memory of the reader that filled it and stay
@@ -68,20 +66,34 @@ class CsvReader {
   // no byte of a further record is left: a last line without a line end is
   // a record, an input ending in a line end has no empty record after it.
   // An empty line is a record of one empty field (see is_blank_line).
-  // Throws CsvError for a quote in an unquoted field, a byte other than a comma or line end after
-  // a closing quote, a quoted field still open at the end of the input, and
-  // a record longer than the limit, and a failed read of the stream.
+  // Also false, with error() set, for a quote in an unquoted field, a byte
+  // other than a comma or line end after a closing quote, a quoted field
+  // still open at the end of the input, a record longer than the limit,
+  // and a failed read of the stream; every later call is false too. A
+  // record that held the fault is never handed out.
   bool next(CsvRecord& record);
 
+  // Why next() stopped early; nothing while the input reads well, and
+  // nothing when it was read to its end.
+  const std::optional<CsvError>& error() const { return error_; }
+
  private:
-  bool fill();  // false at the end of the input
+  // Both false at the end of the input, and when the read failed (with the
+  // error noted).
+  bool fill();
   // Moves the unread bytes to the front and reads after them; false when
   // nothing more came.
   bool fill_after_rest();
   bool next_plain_line(CsvRecord& record);
-  void append(char c);
-  void append(const char* begin, const char* end);
-  [[noreturn]] void fail(std::size_t line, const std::string& what) const;
+  // The general reader, for a record that is not a plain line.
+  bool next_record(CsvRecord& record);
+  // False, with the error noted, when the record would pass the limit.
+  bool append(char c);
+  bool append(const char* begin, const char* end);
+  // Notes the error (the first one, where one fault leads to another) and
+  // returns false, for `return fail(...)`.
+  bool fail(std::size_t line, std::string what);
+  bool fail_too_long();
 
   std::istream& in_;
   std::size_t max_record_bytes_;
@@ -94,6 +106,7 @@ class CsvReader {
   std::size_t record_line_ = 1;  // where the record being read starts
   std::string record_;               // the unquoted contents, field after field
   std::vector<std::size_t> bounds_;  // where each field ends in record_
+  std::optional<CsvError> error_;
 };
 
 // Whether the record is an empty line, which readers of tables skip as

@@ -54,44 +54,43 @@ std::optional<InputProblem> read_csv_profile(ByteSource& source, ProfileSink& si
   CsvRecord record;
   const Profile names;
   std::size_t count = 0;
-  try {
-    bool have_header = false;
-    while ((have_header = reader.next(record)) && is_blank_line(record)) {
-    }
-    if (!have_header) return InputProblem{std::nullopt, "no header row naming station and elevation"};
-    std::string wrong;
-    const auto columns = find_header_columns(record, pvi_columns, wrong);
-    if (!columns) return InputProblem{place(record.line), wrong};
-    Profile heading;
-    heading.unit = unit;
-    sink.begin_profile(heading);
-    while (reader.next(record)) {
-      if (is_blank_line(record)) continue;
-      const TextPlace at = place(record.line);
-      std::optional<double> values[2];
-      const std::size_t wanted[2] = {(*columns)[0], (*columns)[1]};
-      for (int k = 0; k < 2; ++k) {
-        const std::string name(pvi_columns[k]);
-        if (wanted[k] >= record.fields.size())
-          return InputProblem{at, pvi_label(names, count) + ": the row has no " + name};
-        const std::string_view field = record.fields[wanted[k]];
-        values[k] = k == 0 ? station_value(field, unit) : parse_decimal(field);
-        if (!values[k])
-          return InputProblem{at, pvi_label(names, count) + ": " + name + " " +
-                                      quoted_for_message(field) + " is not a number"};
-      }
-      sink.pvi(Pvi{to_metres(*values[0], unit), to_metres(*values[1], unit), at});
-      ++count;
-    }
-    sink.end_profile();
-  } catch (const CsvError& error) {
-    // The place goes in front of the message, so the reader's own "line N: "
-    // is left off.
-    std::string_view what = error.what();
-    const std::string prefix = "line " + std::to_string(error.line()) + ": ";
-    if (what.substr(0, prefix.size()) == prefix) what.remove_prefix(prefix.size());
-    return InputProblem{place(error.line()), "malformed CSV: " + std::string(what)};
+  // The place goes in front of the message, so the reader's own "line N: "
+  // is left off.
+  const auto malformed = [&] {
+    const CsvError& error = *reader.error();
+    return InputProblem{place(error.line), "malformed CSV: " + error.what};
+  };
+  bool have_header = false;
+  while ((have_header = reader.next(record)) && is_blank_line(record)) {
   }
+  if (reader.error()) return malformed();
+  if (!have_header) return InputProblem{std::nullopt, "no header row naming station and elevation"};
+  std::string wrong;
+  const auto columns = find_header_columns(record, pvi_columns, wrong);
+  if (!columns) return InputProblem{place(record.line), wrong};
+  Profile heading;
+  heading.unit = unit;
+  sink.begin_profile(heading);
+  while (reader.next(record)) {
+    if (is_blank_line(record)) continue;
+    const TextPlace at = place(record.line);
+    std::optional<double> values[2];
+    const std::size_t wanted[2] = {(*columns)[0], (*columns)[1]};
+    for (int k = 0; k < 2; ++k) {
+      const std::string name(pvi_columns[k]);
+      if (wanted[k] >= record.fields.size())
+        return InputProblem{at, pvi_label(names, count) + ": the row has no " + name};
+      const std::string_view field = record.fields[wanted[k]];
+      values[k] = k == 0 ? station_value(field, unit) : parse_decimal(field);
+      if (!values[k])
+        return InputProblem{at, pvi_label(names, count) + ": " + name + " " +
+                                    quoted_for_message(field) + " is not a number"};
+    }
+    sink.pvi(Pvi{to_metres(*values[0], unit), to_metres(*values[1], unit), at});
+    ++count;
+  }
+  if (reader.error()) return malformed();
+  sink.end_profile();
   return std::nullopt;
 }
 

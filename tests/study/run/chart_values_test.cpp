@@ -80,6 +80,7 @@ TEST_P(CriticalChartValues, AreTheBatchsCriticalLengths) {
       ++gaps;
     }
   }
+  EXPECT_FALSE(reader.error());
   EXPECT_EQ(points, drawn.size());
   EXPECT_GT(points, 0u);
 }

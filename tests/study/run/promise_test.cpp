@@ -63,6 +63,7 @@ std::vector<Case> fixture_cases() {
   while (reader.next(record))
     cases.push_back({std::string(record.fields[2]), std::string(record.fields[3]),
                      std::string(record.fields[4]), std::string(record.fields[5])});
+  EXPECT_FALSE(reader.error());
   return cases;
 }
 
@@ -124,6 +125,7 @@ std::vector<Row> batch_rows(const std::vector<Case>& cases) {
   while (reader.next(record))
     rows.push_back({std::string(record.fields[5]), std::string(record.fields[6]),
                     std::string(record.fields[7]), std::string(record.fields[8])});
+  EXPECT_FALSE(reader.error());
   return rows;
 }
 

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Records = std::vector<std::vector<std::string>>;
 
+// The records of a well-formed text.
 Records read_all(const std::string& text, std::vector<std::size_t>* lines = nullptr,
                  std::size_t limit = CsvReader::default_max_record_bytes,
                  CsvPath path = CsvPath::fast) {
@@ -25,6 +29,7 @@ Records read_all(const std::string& text, std::vector<std::size_t>* lines = null
     records.emplace_back(record.fields.begin(), record.fields.end());
     if (lines) lines->push_back(record.line);
   }
+  EXPECT_EQ(reader.error(), std::nullopt) << reader.error()->message();
   return records;
 }
 
@@ -92,16 +97,23 @@ void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.name; }
 
 class CsvFaults : public testing::TestWithParam<FaultCase> {};
 
+// The records before the fault are handed out, the one that holds it is
+// not, and the reader stays stopped.
 TEST_P(CsvFaults, NameTheLineOnEitherPath) {
   const FaultCase& c = GetParam();
   for (const CsvPath path : {CsvPath::fast, CsvPath::full}) {
-    try {
-      read_all(c.text, nullptr, 64, path);
-      ADD_FAILURE() << "no error";
-    } catch (const CsvError& e) {
-      EXPECT_EQ(e.line(), c.line);
-      EXPECT_EQ(std::string(e.what()), "line " + std::to_string(c.line) + ": " + c.message);
-    }
+    std::istringstream in(c.text);
+    CsvReader reader(in, 64, CsvReader::default_buffer_bytes, path);
+    std::vector<std::size_t> lines;
+    for (CsvRecord record; reader.next(record);) lines.push_back(record.line);
+    for (const std::size_t line : lines) EXPECT_LT(line, c.line);
+    ASSERT_TRUE(reader.error().has_value());
+    EXPECT_EQ(reader.error()->line, c.line);
+    EXPECT_EQ(reader.error()->what, c.message);
+    EXPECT_EQ(reader.error()->message(), "line " + std::to_string(c.line) + ": " + c.message);
+    CsvRecord after;
+    EXPECT_FALSE(reader.next(after));
+    EXPECT_EQ(reader.error()->line, c.line);
   }
 }
 
@@ -163,6 +175,52 @@ TEST(CsvReader, PlainLinesAcrossBuffersReadAsTheFullReaderReadsThem) {
     EXPECT_EQ(got[1], got[0]) << buffer;
     EXPECT_EQ(lines[1], lines[0]) << buffer;
     EXPECT_EQ(got[1].size(), 6u) << buffer;
+  }
+}
+
+// A stream whose source fails after its first bytes: the read fails on the
+// line it had reached, and the record it cut is not handed out.
+class FailingBuffer : public std::streambuf {
+ public:
+  explicit FailingBuffer(std::string bytes) : bytes_(std::move(bytes)) {}
+
+ protected:
+  int_type underflow() override {
+    if (given_) throw std::runtime_error("disk gone");
+    given_ = true;
+    setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+    return traits_type::to_int_type(bytes_[0]);
+  }
+
+ private:
+  std::string bytes_;
+  bool given_ = false;
+};
+
+TEST(CsvReader, AFailedReadStopsTheReaderOnItsLine) {
+  struct Case {
+    std::string text;
+    std::size_t buffer;
+    Records before;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a,b\nc,d\ne,", 4, {{"a", "b"}, {"c", "d"}}, "line 3: read failed"},  // between records
+      {"a,b\nc,d,e", 4, {{"a", "b"}}, "line 2: read failed"},    // in a record past the buffer
+      {"a,b\n\"c,d", 4, {{"a", "b"}}, "line 2: read failed"},    // inside quotes
+      {"a,b\nc,d,e,f", 8, {{"a", "b"}}, "line 2: read failed"},  // seeking a plain line's end
+  };
+  for (const Case& c : cases) {
+    for (const CsvPath path : {CsvPath::fast, CsvPath::full}) {
+      FailingBuffer buffer(c.text);
+      std::istream in(&buffer);
+      CsvReader reader(in, CsvReader::default_max_record_bytes, c.buffer, path);
+      Records records;
+      for (CsvRecord r; reader.next(r);) records.emplace_back(r.fields.begin(), r.fields.end());
+      EXPECT_EQ(records, c.before) << c.text;
+      ASSERT_TRUE(reader.error().has_value()) << c.text;
+      EXPECT_EQ(reader.error()->message(), c.message) << c.text;
+    }
   }
 }
 
