@@ -10,8 +10,9 @@
 #   50,000 PVIs, as design packages export them.
 # For each: median wall times of profile (both directions, -o) and of the
 # expat pass, their ratio, and each one's peak resident memory
-# (/usr/bin/time -v); on the 10^6 road also a run with --svg, its memory
-# and the picture's size. The table must have one row per tangent and
+# (/usr/bin/time -v); on the roads also a run with --svg, its memory
+# (at most 32 MiB and 64 bytes a PVI) and the picture's size (at most 1 MB
+# for 10^6 PVIs). The table must have one row per tangent and
 # direction, so a fast wrong answer never passes.
 # Exit status 0 when every target holds, 1 otherwise.
 #
@@ -153,14 +154,18 @@ measure() {
     row "  peak resident memory with --svg" "$svg_rss KiB" "$svg_max KiB" "$(holds "$svg_rss" "$svg_max")"
     local svg_bytes
     svg_bytes=$(stat -c %s "$svg")
-    row "  the picture's size" "$svg_bytes B" "$max_svg_bytes B" "$(holds "$svg_bytes" "$max_svg_bytes")"
+    if [[ $pvis -eq 1000000 ]]; then
+      row "  the picture's size" "$svg_bytes B" "$max_svg_bytes B" "$(holds "$svg_bytes" "$max_svg_bytes")"
+    else
+      row "  the picture's size" "$svg_bytes B" "" -
+    fi
   fi
   rm -f "$file" "$table" "$scratch/road.svg"
 }
 
 measure "10^6 PVIs" 1000000 0 svg "$max_seconds_million"
 if [[ -z ${PROFILE_BENCH_QUICK:-} ]]; then
-  measure "10^7 PVIs" 10000000 0 - -
+  measure "10^7 PVIs" 10000000 0 svg -
   measure "surface and 50,000 PVIs" 50000 1024 - -
 fi
 

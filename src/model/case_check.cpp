@@ -24,14 +24,14 @@ GradeStages grade_stages(HighwayKind kind, float grade) {
   return stages;
 }
 
-CaseResult check_case(HighwayKind kind, float entry_speed, float grade,
-                      float grade_length) {
-  return check_case(grade_stages(kind, grade), entry_speed, grade_length);
-}
+namespace {
 
-CaseResult check_case(const GradeStages& stages, float entry_speed, float grade_length) {
+// The check from the crawl speed on; `curve` gives the speed curve, asked
+// for only past the crawl check, so a case that stops there never forms it.
+template <typename Curve>
+CaseResult check_from(const Computed<float>& crawl_speed, Curve curve, float entry_speed,
+                      float grade_length) {
   CaseResult result;
-  const Computed<float>& crawl_speed = stages.crawl_speed;
   if (!crawl_speed.ok()) {
     result.math_failure = crawl_speed.failure();
     return result;
@@ -41,14 +41,14 @@ CaseResult check_case(const GradeStages& stages, float entry_speed, float grade_
     result.outcome = CaseOutcome::near_crawl_speed;
     return result;
   }
-  const Computed<SpeedCurve>& curve = *stages.curve;
-  if (!curve.ok()) {
-    result.math_failure = curve.failure();
+  const Computed<SpeedCurve>& formed = curve();
+  if (!formed.ok()) {
+    result.math_failure = formed.failure();
     return result;
   }
-  result.curve = curve.value();
+  result.curve = formed.value();
   const Computed<CriticalLength> critical =
-      critical_length_for(curve.value(), entry_speed, grade_length);
+      critical_length_for(formed.value(), entry_speed, grade_length);
   if (!critical.ok()) {
     result.math_failure = critical.failure();
     return result;
@@ -57,4 +57,19 @@ CaseResult check_case(const GradeStages& stages, float entry_speed, float grade_
   if (result.outcome == CaseOutcome::not_level || result.outcome == CaseOutcome::level)
     result.critical_length = critical.value().critical_length;
   return result;
+}
+
+}  // namespace
+
+CaseResult check_case(HighwayKind kind, float entry_speed, float grade,
+                      float grade_length) {
+  return check_from(
+      crawl_speed_for(kind, grade), [&] { return speed_curve_for(kind, grade); }, entry_speed,
+      grade_length);
+}
+
+CaseResult check_case(const GradeStages& stages, float entry_speed, float grade_length) {
+  return check_from(
+      stages.crawl_speed, [&]() -> const Computed<SpeedCurve>& { return *stages.curve; },
+      entry_speed, grade_length);
 }

@@ -1,7 +1,7 @@
 // The profile subcommand: reads the file as a stream, checks every tangent
 // as it comes and commits the table only once the whole input has passed,
-// so bad input leaves nothing written. Only the picture needs the profiles
-// held whole.
+// so bad input leaves nothing written. The picture keeps only what it
+// draws.
 #include "study/commands/profile_command.h"
 
 #include <iostream>
@@ -131,6 +131,8 @@ class HeldWarnings {
 // opened no sooner, so a small bad input is named before a bad output.
 void study_streamed(const ProfileOptions& options, const Study& study, ByteSource& source,
                     const ProfileChoice& choice, std::optional<LengthUnit> csv_unit) {
+  std::optional<ProfilePicture> picture;
+  if (!options.svg.empty()) picture.emplace();
   constexpr std::size_t held_in_memory = std::size_t{8} << 20;
   const bool to_standard_output = options.output.empty() || options.output == "-";
   std::optional<OutputFile> named;
@@ -159,7 +161,8 @@ void study_streamed(const ProfileOptions& options, const Study& study, ByteSourc
     if (study.style.rules.carry_speed) header += carried_speed_columns;
     write(header + "\n");
   }
-  ProfileTableStream stream(study.directions, study.kind, study.entry_speed, study.style, write);
+  ProfileTableStream stream(study.directions, study.kind, study.entry_speed, study.style, write,
+                            picture ? &*picture : nullptr);
   HeldWarnings warnings(study.name);
   WarningSink warning_sink(stream, study.style.stations, warnings.say());
   const ProfileRead input = read_profile(source, choice, warning_sink, csv_unit);
@@ -169,38 +172,16 @@ void study_streamed(const ProfileOptions& options, const Study& study, ByteSourc
   warnings.write();
   if (!named) named.emplace(OutputFile::for_option(options.output));
   copy_held(*named);
-  named->commit();
-  for (const std::string& line : stream.summary()) std::cerr << line << '\n';
-}
-
-// The picture wants every profile at once.
-void study_whole(const ProfileOptions& options, const Study& study, ByteSource& source,
-                 const ProfileChoice& choice, std::optional<LengthUnit> csv_unit) {
-  ProfileCollector collector;
-  HeldWarnings warnings(study.name);
-  WarningSink warning_sink(collector, study.style.stations, warnings.say());
-  const ProfileRead input = read_profile(source, choice, warning_sink, csv_unit);
-  if (input.problem) refuse(study.name, *input.problem);
-  note_unit(study.name, input.unit);
-  warnings.write();
-  const StationStyle stations{study.style.stations, input.unit};
-  const std::vector<ProfileRun> runs = study_profiles(collector.profiles, study.directions,
-                                                      study.kind, study.entry_speed,
-                                                      study.style.rules);
-  OutputFile table = OutputFile::for_option(options.output);
-  if (study.style.markdown) {
-    append_profile_markdown(table.buffer(), runs, *study.style.markdown, stations);
+  if (picture) {
+    OutputFile svg = OutputFile::named(options.svg);
+    svg.write(profile_svg(*picture, options.type, study.entry_speed,
+                          StationStyle{study.style.stations, input.unit}));
+    named->commit();
+    svg.commit();
   } else {
-    table.buffer() += profile_table_columns;
-    if (study.style.rules.carry_speed) table.buffer() += carried_speed_columns;
-    table.buffer() += '\n';
-    append_profile_table(table.buffer(), runs, stations);
+    named->commit();
   }
-  OutputFile picture = OutputFile::named(options.svg);
-  picture.write(profile_svg(runs, options.type, study.entry_speed, stations));
-  table.commit();
-  picture.commit();
-  for (const std::string& line : profile_summary(runs, stations)) std::cerr << line << '\n';
+  for (const std::string& line : stream.summary()) std::cerr << line << '\n';
 }
 
 void run_profile_command(const ProfileOptions& options) {
@@ -224,10 +205,7 @@ void run_profile_command(const ProfileOptions& options) {
                                         figure_options(options)};
   std::optional<LengthUnit> csv_unit;
   if (options.units) csv_unit = unit_for(*options.units);
-  if (options.svg.empty())
-    study_streamed(options, study, source, choice, csv_unit);
-  else
-    study_whole(options, study, source, choice, csv_unit);
+  study_streamed(options, study, source, choice, csv_unit);
 }
 
 }  // namespace

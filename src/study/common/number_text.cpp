@@ -51,11 +51,14 @@ NumberText parse_number_text(std::string_view text) {
   return {NumberTextStatus::ok, converted.value};
 }
 
-std::optional<NumberText> parse_short_decimal(std::string_view text) {
-  // m below 10^15 < 2^53 and 10^f are exact doubles, so the division
-  // rounds once to the double nearest the number, as the full conversion's
-  // does once it has moved trailing zeros into the power. Counting every
-  // digit, leading zeros too, keeps the check to one comparison.
+namespace {
+
+// The double nearest to a plain decimal without an exponent of at most 15
+// digits, or nothing for any other text. m below 10^15 < 2^53 and 10^f are
+// exact doubles, so the one division rounds once to the double nearest the
+// number. Counting every digit, leading zeros too, keeps the check to one
+// comparison.
+std::optional<double> short_decimal(std::string_view text) {
   static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   constexpr std::size_t max_digits = 15;
@@ -76,7 +79,17 @@ std::optional<NumberText> parse_short_decimal(std::string_view text) {
   }
   if (at != end || digits == 0 || digits > max_digits) return std::nullopt;
   const double magnitude = static_cast<double>(m) / powers_of_ten[decimals];
-  return NumberText{NumberTextStatus::ok, static_cast<float>(negative ? -magnitude : magnitude)};
+  return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+// The full conversion, once it has moved trailing zeros into the power,
+// performs this very division and rounds the double to float.
+std::optional<NumberText> parse_short_decimal(std::string_view text) {
+  const std::optional<double> value = short_decimal(text);
+  if (!value) return std::nullopt;
+  return NumberText{NumberTextStatus::ok, static_cast<float>(*value)};
 }
 
 char* append_shortest(char* out, float value) {
@@ -98,6 +111,9 @@ void append_shortest(std::string& out, std::optional<float> value) {
 // notation allows, and more than plain notation ("inf", "nan"), which the
 // check before it keeps out.
 std::optional<double> parse_decimal(std::string_view text) {
+  // Stations and elevations are nearly always short decimals, for which
+  // one division is as exact as std::from_chars, and several times faster.
+  if (const std::optional<double> value = short_decimal(text)) return value;
   if (!is_plain_notation(text)) return std::nullopt;
   if (text.front() == '+') text.remove_prefix(1);
   double value = 0;

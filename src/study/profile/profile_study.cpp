@@ -3,10 +3,8 @@
 // writes them.
 #include "study/profile/profile_study.h"
 
-#include "study/common/result_names.h"
-#include "study/common/csv.h"
-#include "study/common/number_text.h"
 #include "study/common/study_case.h"
+#include "study/profile/profile_rows.h"
 
 CheckedTangent check_tangent(const Tangent& tangent, HighwayKind kind, float entry_speed,
                              SpeedChain* chain) {
@@ -45,42 +43,13 @@ std::vector<ProfileRun> study_profiles(const std::vector<Profile>& profiles,
 
 void append_profile_row(std::string& out, const Profile& names, Direction direction,
                         const CheckedTangent& checked, const StationStyle& stations) {
-  append_csv_field(out, names.alignment);
-  out += ',';
-  append_csv_field(out, names.name);
-  out += ',';
-  out += direction_name(direction);
-  out += ',';
-  out += table_station(names, checked.tangent.from_station, stations);
-  out += ',';
-  out += table_station(names, checked.tangent.to_station, stations);
-  out += ',';
-  append_shortest(out, checked.tangent.grade);
-  out += ',';
-  append_shortest(out, checked.tangent.length);
-  out += ',';
-  append_shortest(out, checked.result.crawl_speed);
-  out += ',';
-  append_shortest(out, checked.result.critical_length);
-  out += ',';
-  out += outcome_name(checked.result.outcome);
-  if (const std::optional<CarriedSpeed>& carried = checked.carried) {
-    out += ',';
-    append_shortest(out, carried->speed_in);
-    out += ',';
-    append_shortest(out, carried->speed_out);
-    out += ',';
-    if (carried->critical_station)
-      out += table_station(names, *carried->critical_station, stations);
-    out += ',';
-    out += chain_link_name(carried->link);
-  }
-  out += '\n';
+  ProfileRowWriter(names, direction, stations).append(out, checked);
 }
 
 void append_profile_table(std::string& out, const std::vector<ProfileRun>& runs,
                           const StationStyle& stations) {
-  for (const ProfileRun& run : runs)
-    for (const CheckedTangent& checked : run.tangents)
-      append_profile_row(out, *run.profile, run.direction, checked, stations);
+  for (const ProfileRun& run : runs) {
+    ProfileRowWriter rows(*run.profile, run.direction, stations);
+    for (const CheckedTangent& checked : run.tangents) rows.append(out, checked);
+  }
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "study/profile/profile_picture.h"
 #include "study/profile/profile_study.h"
 
 // The colour of a tangent that is not level, and of nothing else.
@@ -17,6 +18,9 @@ inline constexpr const char* warning_colour = "#D55E00";
 
 // The whole SVG document. `type` and `entry_speed` are shown in its heading.
 // Station ticks are written as the plans show them (`stations`).
+std::string profile_svg(const ProfilePicture& picture, std::string_view type, float entry_speed,
+                        const StationStyle& stations = {});
+// The same for the runs of a whole study.
 std::string profile_svg(const std::vector<ProfileRun>& runs, std::string_view type,
                         float entry_speed, const StationStyle& stations = {});
 

@@ -84,6 +84,19 @@ void Document::polyline(const std::vector<Point>& points, const Stroke& stroke,
   body_ += "\"/>\n";
 }
 
+void Document::path(const std::vector<std::vector<Point>>& pieces, const Stroke& stroke,
+                    std::string_view data) {
+  std::string d;
+  for (const std::vector<Point>& piece : pieces) {
+    if (piece.size() < 2) continue;
+    for (std::size_t i = 0; i < piece.size(); ++i) d += (i ? "L" : "M") + point_text(piece[i]);
+  }
+  if (d.empty()) return;
+  body_ += "<path fill=\"none\" stroke-linejoin=\"round\"" + stroke_attributes(stroke);
+  if (!data.empty()) body_ += " data-values=\"" + escape(data) + "\"";
+  body_ += " d=\"" + d + "\"/>\n";
+}
+
 void Document::circle(Point centre, double radius, const std::string& fill,
                       std::string_view data) {
   body_ += "<circle cx=\"" + rounded_text(centre.x) + "\" cy=\"" + rounded_text(centre.y) + "\" r=\"" +

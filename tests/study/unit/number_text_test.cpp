@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -206,6 +207,13 @@ TEST(ShortDecimal, AgreesWithTheFullConversionOnRandomDecimals) {
     ASSERT_EQ(std::bit_cast<std::uint32_t>(fast->value),
               std::bit_cast<std::uint32_t>(parse_number_text(text).value))
         << text;
+    // The study's doubles take the same path: the double std::from_chars
+    // reads, -0 included.
+    double full = 0;
+    std::from_chars(text.data(), text.data() + text.size(), full);
+    const std::optional<double> read = parse_decimal(text);
+    ASSERT_TRUE(read) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(full)) << text;
   }
 }
 

@@ -200,3 +200,19 @@ TEST(SvgDocument, NumbersItsClipsFromOne) {
 }
 
 }  // namespace
+
+// Many lines in one path: each piece a move then lines, a piece of one
+// point left out, and no element at all when nothing is left.
+TEST(SvgDocument, DrawsManyPiecesAsOnePath) {
+  svg::Document document(100, 100, "path");
+  document.path({{{1, 2}, {3, 4.005}}, {{9, 9}}, {{5, 6}, {7, 8}, {0.5, 0}}},
+                {"#D55E00", 6, ""}, "a<b");
+  document.path({{{1, 1}}, {}}, {"#000000", 3, ""});
+  pugi::xml_document xml;
+  ASSERT_TRUE(xml.load_string(document.finish().c_str()));
+  const pugi::xpath_node_set paths = xml.select_nodes("//path");
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_STREQ(paths[0].node().attribute("d").value(), "M1,2L3,4M5,6L7,8L0.5,0");
+  EXPECT_STREQ(paths[0].node().attribute("data-values").value(), "a<b");
+  EXPECT_STREQ(paths[0].node().attribute("fill").value(), "none");
+}
