@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   std::vector<char> buffer(1 << 16);
   for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) > 0;) {
     input_bytes += got;
-    for (const char* at = buffer.data(), *end = at + got;
+    for (const char *at = buffer.data(), *end = at + got;
          (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at))));
          ++at)
       ++lines;
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     const char* at = buffer.data();
     const char* const end = at + got;
     while (at != end) {
-      const char* newline = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+      const char* newline =
+          static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
       const char* const stop = newline ? newline : end;
       if (!newline) {  // the start of a line the next piece ends
         line.append(at, stop);
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
       // The fields: each comma found as a reader finds it.
       for (const char* field = first;;) {
         ++fields;
-        const char* comma =
-            static_cast<const char*>(std::memchr(field, ',', static_cast<std::size_t>(last - field)));
+        const char* comma = static_cast<const char*>(
+            std::memchr(field, ',', static_cast<std::size_t>(last - field)));
         if (!comma) break;
         field = comma + 1;
       }

@@ -119,9 +119,7 @@ ExactDecimal exact_decimal_of(std::uint32_t bits) {
   return exact;
 }
 
-std::string asterisks(int width) {
-  return std::string(static_cast<std::size_t>(width), '*');
-}
+std::string asterisks(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
 
 // `text` left in a field of `width`, or asterisks when it does not fit.
 std::string word_field(std::string_view text, int width) {

@@ -47,8 +47,8 @@ std::mutex print_lock;
 void report_difference(std::uint32_t bits, Field field, const char* report,
                        const std::string& exact) {
   const std::lock_guard<std::mutex> hold(print_lock);
-  std::printf("  bits 0x%08x in %d/%d: format_fixed \"%.*s\", exact expansion \"%s\"\n",
-              bits, field.width, field.decimals, field.width, report, exact.c_str());
+  std::printf("  bits 0x%08x in %d/%d: format_fixed \"%.*s\", exact expansion \"%s\"\n", bits,
+              field.width, field.decimals, field.width, report, exact.c_str());
   std::fflush(stdout);
 }
 
@@ -91,15 +91,18 @@ int main(int argc, char** argv) {
   Tally tally;
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> workers;
-  for (int i = 0; i < threads; ++i) workers.emplace_back(sweep, std::ref(next_chunk), std::ref(tally));
+  for (int i = 0; i < threads; ++i)
+    workers.emplace_back(sweep, std::ref(next_chunk), std::ref(tally));
   for (std::thread& worker : workers) worker.join();
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
 
   bool all_same = true;
   std::printf("%-8s  %-14s  %s\n", "field", "patterns", "differing");
   for (std::size_t f = 0; f < fields.size(); ++f) {
-    const std::string name = std::to_string(fields[f].width) + "/" + std::to_string(fields[f].decimals);
-    std::printf("%-8s  %-14llu  %llu\n", name.c_str(), static_cast<unsigned long long>(tally.compared[f].load()),
+    const std::string name =
+        std::to_string(fields[f].width) + "/" + std::to_string(fields[f].decimals);
+    std::printf("%-8s  %-14llu  %llu\n", name.c_str(),
+                static_cast<unsigned long long>(tally.compared[f].load()),
                 static_cast<unsigned long long>(tally.differing[f].load()));
     all_same = all_same && tally.compared[f] == patterns && tally.differing[f] == 0;
   }

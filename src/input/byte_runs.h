@@ -37,7 +37,7 @@ std::size_t run_length(const char* bytes, std::size_t size, InRun in_run) {
   std::size_t count = 0;
   for (; count + 4 * sizeof(Block) <= size; count += 4 * sizeof(Block)) {
     const auto mask = in_run(load(bytes + count)) & in_run(load(bytes + count + 16)) &
-                       in_run(load(bytes + count + 32)) & in_run(load(bytes + count + 48));
+                      in_run(load(bytes + count + 32)) & in_run(load(bytes + count + 48));
     if (!all_lanes(mask)) break;
   }
   for (; count + sizeof(Block) <= size; count += sizeof(Block))

@@ -9,9 +9,9 @@
 struct GradeCase {
   static constexpr int type_width = 10;
   std::array<char, type_width> highway_type{};  // blank-padded, never terminated
-  float entry_speed = 0;   // km/h
-  float grade = 0;         // percent, positive uphill
-  float grade_length = 0;  // metres
+  float entry_speed = 0;                        // km/h
+  float grade = 0;                              // percent, positive uphill
+  float grade_length = 0;                       // metres
 };
 
 #endif  // GRADECHECK_INPUT_GRADE_CASE_H_

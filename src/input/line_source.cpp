@@ -51,8 +51,7 @@ LineSource::Buffer::Buffer(Buffer&& other) noexcept
     : bytes_(std::exchange(other.bytes_, nullptr)),
       is_static_(std::exchange(other.is_static_, false)) {}
 
-LineSource::LineSource(ConnectedFile file)
-    : file_(std::move(file)), bytes_(buffer_.bytes()) {}
+LineSource::LineSource(ConnectedFile file) : file_(std::move(file)), bytes_(buffer_.bytes()) {}
 
 LineSource::~LineSource() = default;
 

@@ -86,22 +86,22 @@ class LineSource {
   bool ensure(std::size_t count);  // at least `count` bytes, or the end
   bool read_more();                // false at the end of the file
   bool reads_may_wait() const;
-  bool pass_rest_of_line();        // up to after its line feed
+  bool pass_rest_of_line();  // up to after its line feed
   void pass_lines(LinesPassed passed);
-  bool begin_line();               // false at the end or a control-Z line
+  bool begin_line();  // false at the end or a control-Z line
   void check_record_length(std::uint64_t length) const;
 
   ConnectedFile file_;
   Buffer buffer_;
   char* bytes_;
-  std::size_t pos_ = 0;         // next byte to take
-  std::size_t end_ = 0;         // bytes read into the buffer
-  std::uint64_t base_ = 0;      // offset in the file of bytes_[0]
+  std::size_t pos_ = 0;           // next byte to take
+  std::size_t end_ = 0;           // bytes read into the buffer
+  std::uint64_t base_ = 0;        // offset in the file of bytes_[0]
   std::uint64_t line_start_ = 0;  // offset in the file of the current line
-  bool started_ = false;        // the first line has been made current
-  bool file_ended_ = false;     // read() has reported the end of the file
-  bool no_more_lines_ = false;  // the end, or a control-Z line, was reached
-  bool waits_ = false;          // a pipe or device: each read waits in ppoll first
+  bool started_ = false;          // the first line has been made current
+  bool file_ended_ = false;       // read() has reported the end of the file
+  bool no_more_lines_ = false;    // the end, or a control-Z line, was reached
+  bool waits_ = false;            // a pipe or device: each read waits in ppoll first
 };
 
 #endif  // GRADECHECK_INPUT_LINE_SOURCE_H_

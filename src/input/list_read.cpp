@@ -14,9 +14,7 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_quote(char c) { return c == '\'' || c == '"'; }
-bool is_truth_letter(char c) {
-  return c == 'T' || c == 't' || c == 'F' || c == 'f';
-}
+bool is_truth_letter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
 
 // Counts beyond any read's variables all mean the same, so they saturate.
 constexpr std::uint64_t most_repeats = std::numeric_limits<std::uint32_t>::max();
@@ -63,8 +61,7 @@ bool ListRead::find_value() {
 // Takes the digits at the position, however many, handing them to the value
 // they begin. True when an asterisk follows them (it is taken too): they
 // were a repeat count, set in `count`.
-bool ListRead::take_repeat_prefix(NumberScanner* number, TextValue* text,
-                                  std::uint64_t& count) {
+bool ListRead::take_repeat_prefix(NumberScanner* number, TextValue* text, std::uint64_t& count) {
   count = 0;
   for (;;) {
     const std::string_view bytes = source_.buffered();

@@ -17,7 +17,12 @@ bool is_sign(char c) { return c == '+' || c == '-'; }
 
 bool is_exponent_letter(char c) {
   switch (c) {
-    case 'E': case 'e': case 'D': case 'd': case 'Q': case 'q':
+    case 'E':
+    case 'e':
+    case 'D':
+    case 'd':
+    case 'Q':
+    case 'q':
       return true;
     default:
       return false;
@@ -38,9 +43,9 @@ std::int64_t clamp_power(std::int64_t power) {
 }
 
 // The powers of ten a double holds exactly.
-constexpr double exact_powers_of_ten[] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int max_exact_power = 22;
 constexpr std::size_t max_exact_digits = 15;  // below 2**53
 
@@ -54,8 +59,8 @@ double decimal_value_by_strtod(std::string_view digits, std::int64_t power) {
   // strtod rounds correctly; written without a period, the text does not
   // depend on the locale's decimal point.
   char text[max_significant_digits + 16];
-  std::snprintf(text, sizeof text, "%.*se%lld", static_cast<int>(digits.size()),
-                digits.data(), static_cast<long long>(clamp_power(power)));
+  std::snprintf(text, sizeof text, "%.*se%lld", static_cast<int>(digits.size()), digits.data(),
+                static_cast<long long>(clamp_power(power)));
   return std::strtod(text, nullptr);
 }
 

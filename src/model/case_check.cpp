@@ -8,10 +8,14 @@ namespace {
 
 CaseOutcome outcome_of(Verdict verdict) {
   switch (verdict) {
-    case Verdict::not_level: return CaseOutcome::not_level;
-    case Verdict::level: return CaseOutcome::level;
-    case Verdict::no_solution_r1: return CaseOutcome::no_solution_r1;
-    case Verdict::no_solution_r2: return CaseOutcome::no_solution_r2;
+    case Verdict::not_level:
+      return CaseOutcome::not_level;
+    case Verdict::level:
+      return CaseOutcome::level;
+    case Verdict::no_solution_r1:
+      return CaseOutcome::no_solution_r1;
+    case Verdict::no_solution_r2:
+      return CaseOutcome::no_solution_r2;
   }
   return CaseOutcome::math_failure;
 }
@@ -61,8 +65,7 @@ CaseResult check_from(const Computed<float>& crawl_speed, Curve curve, float ent
 
 }  // namespace
 
-CaseResult check_case(HighwayKind kind, float entry_speed, float grade,
-                      float grade_length) {
+CaseResult check_case(HighwayKind kind, float entry_speed, float grade, float grade_length) {
   return check_from(
       crawl_speed_for(kind, grade), [&] { return speed_curve_for(kind, grade); }, entry_speed,
       grade_length);

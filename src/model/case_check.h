@@ -33,8 +33,7 @@ struct CaseResult {
 
 // The crawl speed and its check, then the curve and the critical length.
 // Stops at the first stage that decides the outcome or fails.
-CaseResult check_case(HighwayKind kind, float entry_speed, float grade,
-                      float grade_length);
+CaseResult check_case(HighwayKind kind, float entry_speed, float grade, float grade_length);
 
 // The stages that depend on the kind and the grade alone, for a program
 // that meets the same grade many times: the crawl speed, and the curve once

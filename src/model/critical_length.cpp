@@ -27,8 +27,7 @@ Computed<CriticalLength> critical_length_for(const SpeedCurve& curve, float entr
     return result;
   }
   // The lower speed stays in double: it is never stored.
-  const Computed<std::optional<float>> drop =
-      curve_position(curve, double(entry_speed) - 5);
+  const Computed<std::optional<float>> drop = curve_position(curve, double(entry_speed) - 5);
   if (!drop.ok()) return drop.failure();
   if (!drop.value()) {
     result.verdict = Verdict::no_solution_r2;
@@ -37,10 +36,9 @@ Computed<CriticalLength> critical_length_for(const SpeedCurve& curve, float entr
   result.entry_position = *entry.value();
   result.drop_position = *drop.value();
   // Positions are in km, the critical length in metres.
-  result.critical_length = static_cast<float>(
-      (double(result.drop_position) - double(result.entry_position)) * 1000);
+  result.critical_length =
+      static_cast<float>((double(result.drop_position) - double(result.entry_position)) * 1000);
   // A grade at least as long as the critical length costs a truck 5 km/h.
-  result.verdict =
-      grade_length >= result.critical_length ? Verdict::not_level : Verdict::level;
+  result.verdict = grade_length >= result.critical_length ? Verdict::not_level : Verdict::level;
   return result;
 }

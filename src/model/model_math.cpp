@@ -22,22 +22,22 @@ std::string_view function_name(MathFunction function) {
 
 std::string_view kind_word(MathKind kind) {
   switch (kind) {
-    case MathKind::domain: return "DOMAIN";
-    case MathKind::sing: return "SING";
-    case MathKind::overflow: return "OVERFLOW";
+    case MathKind::domain:
+      return "DOMAIN";
+    case MathKind::sing:
+      return "SING";
+    case MathKind::overflow:
+      return "OVERFLOW";
   }
   return "UNKNOWN";
 }
 
-void set_math_failure_handler(MathFailureHandler handler) {
-  failure_handler = handler;
-}
+void set_math_failure_handler(MathFailureHandler handler) { failure_handler = handler; }
 
 Computed<double> model_exp(double x) {
   if (std::isnan(x)) return failed(MathFunction::exp, MathKind::domain);
   const double result = std::exp(x);
-  if (std::isinf(result) && !std::isinf(x))
-    return failed(MathFunction::exp, MathKind::overflow);
+  if (std::isinf(result) && !std::isinf(x)) return failed(MathFunction::exp, MathKind::overflow);
   return result;
 }
 

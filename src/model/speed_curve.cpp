@@ -97,12 +97,12 @@ constexpr Piece freeway_scale[] = {
 };
 // clang-format on
 
-constexpr CurvePieces two_lane_curve{two_lane_upper_speed, two_lane_lower_speed,
-                                     two_lane_midpoint, two_lane_scale};
+constexpr CurvePieces two_lane_curve{two_lane_upper_speed, two_lane_lower_speed, two_lane_midpoint,
+                                     two_lane_scale};
 constexpr CurvePieces multilane_curve{multilane_upper_speed, multilane_lower_speed,
                                       multilane_midpoint, multilane_scale};
-constexpr CurvePieces freeway_curve{freeway_upper_speed, freeway_lower_speed,
-                                    freeway_midpoint, freeway_scale};
+constexpr CurvePieces freeway_curve{freeway_upper_speed, freeway_lower_speed, freeway_midpoint,
+                                    freeway_scale};
 
 // The parameters are formed in this order, so when more than one
 // exponential fails, the first of them is the failure.

@@ -6,8 +6,8 @@
 #include "model/critical_length.h"
 #include "model/speed_curve.h"
 
-Computed<std::optional<float>> distance_between_speeds(const SpeedCurve& curve,
-                                                       double from_speed, double to_speed) {
+Computed<std::optional<float>> distance_between_speeds(const SpeedCurve& curve, double from_speed,
+                                                       double to_speed) {
   const Computed<std::optional<float>> from = curve_position(curve, from_speed);
   if (!from.ok()) return from.failure();
   if (!from.value()) return std::optional<float>();

@@ -18,8 +18,8 @@
 // is formed: with to_speed = from_speed − 5 it is critical_length_for's
 // figure to the bit. Negative when to_speed comes first along the curve.
 // Nothing when the curve never runs at one of the two speeds.
-Computed<std::optional<float>> distance_between_speeds(const SpeedCurve& curve,
-                                                       double from_speed, double to_speed);
+Computed<std::optional<float>> distance_between_speeds(const SpeedCurve& curve, double from_speed,
+                                                       double to_speed);
 
 // The curve's speed `distance_m` metres further on than where it runs at
 // `speed`, stored as a float; nothing when it never runs at `speed`.

@@ -52,9 +52,7 @@ namespace {
 // A pipe, a terminal or a socket carries bytes one way per open: opened for
 // reading and writing, the run would hold the other end of its own pipe, so
 // an input would never end and a report would never miss its reader.
-bool carries_one_way(mode_t mode) {
-  return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISSOCK(mode);
-}
+bool carries_one_way(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISSOCK(mode); }
 
 int open_retrying_interrupts(const char* path, int flags) {
   int fd;
@@ -133,8 +131,7 @@ void finish_connection(ConnectedFile& file, Opened opened) {
 
 }  // namespace
 
-ConnectedFile connect_file(const FilePath& directory, std::string_view name,
-                           int file_number) {
+ConnectedFile connect_file(const FilePath& directory, std::string_view name, int file_number) {
   ConnectedFile file;
   file.file_number = file_number;
   file.path = full_path_of(directory, name);

@@ -41,8 +41,7 @@ struct ConnectedFile {
 // The file never takes descriptor 0, 1 or 2: a standard stream the caller
 // left closed is opened on /dev/null instead. Registers the file with the
 // endings. Ends the run through fail_run when it cannot be opened.
-ConnectedFile connect_file(const FilePath& directory, std::string_view name,
-                           int file_number);
+ConnectedFile connect_file(const FilePath& directory, std::string_view name, int file_number);
 
 // Opens `name` relative to the working directory for reading alone,
 // creating it empty when missing, as the input file is only ever read.

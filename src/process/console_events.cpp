@@ -84,8 +84,7 @@ void take_console_event() {
   const int signal_number = arrived_event;
   if (signal_number == 0 || ending_begun()) return;
   for (const ConsoleEvent& event : console_events)
-    if (event.signal_number == signal_number)
-      end_on_console_event(event.name, event.exit_status);
+    if (event.signal_number == signal_number) end_on_console_event(event.name, event.exit_status);
 }
 
 void wait_until_ready(int fd, short events) {
@@ -121,8 +120,7 @@ bool wait_for_room_in_ending(int fd) {
     if (polled < 0 && errno == EINTR) continue;
     if (polled != 0 || waits || event_during_ending) break;
     looked = true;
-    if (signal_fd < 0)
-      signal_fd = signalfd(-1, &terminating_signals(), SFD_CLOEXEC | SFD_NONBLOCK);
+    if (signal_fd < 0) signal_fd = signalfd(-1, &terminating_signals(), SFD_CLOEXEC | SFD_NONBLOCK);
     watched[1].fd = signal_fd;
   }
   restore_mask(letting_in);

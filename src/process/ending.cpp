@@ -72,26 +72,38 @@ void write_standard_error(std::string_view text) {
 // Every severe message goes on with the file's number and path.
 std::string_view message_of(ErrorNumber number) {
   switch (number) {
-    case ErrorNumber::permission_denied: return "permission to access file denied";
-    case ErrorNumber::record_too_long: return "input record too long";
-    case ErrorNumber::end_of_file: return "end-of-file during read";
-    case ErrorNumber::close_error: return "CLOSE error";
-    case ErrorNumber::file_not_found: return "file not found";
-    case ErrorNumber::open_failure: return "open failure";
-    case ErrorNumber::write_error: return "error during write";
-    case ErrorNumber::read_error: return "error during read";
-    case ErrorNumber::no_such_device: return "no such device";
-    case ErrorNumber::file_name_error: return "file name specification error";
-    case ErrorNumber::write_to_readonly: return "write to READONLY file";
-    case ErrorNumber::syntax_error: return "list-directed I/O syntax error";
-    case ErrorNumber::conversion_error: return "input conversion error";
+    case ErrorNumber::permission_denied:
+      return "permission to access file denied";
+    case ErrorNumber::record_too_long:
+      return "input record too long";
+    case ErrorNumber::end_of_file:
+      return "end-of-file during read";
+    case ErrorNumber::close_error:
+      return "CLOSE error";
+    case ErrorNumber::file_not_found:
+      return "file not found";
+    case ErrorNumber::open_failure:
+      return "open failure";
+    case ErrorNumber::write_error:
+      return "error during write";
+    case ErrorNumber::read_error:
+      return "error during read";
+    case ErrorNumber::no_such_device:
+      return "no such device";
+    case ErrorNumber::file_name_error:
+      return "file name specification error";
+    case ErrorNumber::write_to_readonly:
+      return "write to READONLY file";
+    case ErrorNumber::syntax_error:
+      return "list-directed I/O syntax error";
+    case ErrorNumber::conversion_error:
+      return "input conversion error";
   }
   return "unknown error";
 }
 
 // "<tag>: <class> (<number>): <message>" and the line end.
-std::string diagnostic_line(std::string_view class_word, int number,
-                            std::string_view message) {
+std::string diagnostic_line(std::string_view class_word, int number, std::string_view message) {
   std::string line(run_tag);
   line += ": ";
   line += class_word;
@@ -103,8 +115,7 @@ std::string diagnostic_line(std::string_view class_word, int number,
   return line;
 }
 
-void write_severe_diagnostic(ErrorNumber number, int file_number,
-                             std::string_view file_path,
+void write_severe_diagnostic(ErrorNumber number, int file_number, std::string_view file_path,
                              std::optional<int> system_error) {
   if (system_error) {
     std::string line(run_tag);
@@ -121,9 +132,7 @@ void write_severe_diagnostic(ErrorNumber number, int file_number,
   write_standard_error(diagnostic_line("severe", static_cast<int>(number), message));
 }
 
-unsigned severe_status(ErrorNumber number) {
-  return 0xC0000000u + static_cast<unsigned>(number);
-}
+unsigned severe_status(ErrorNumber number) { return 0xC0000000u + static_cast<unsigned>(number); }
 
 void claim_closing(unsigned status) {
   claimed_status = status;
@@ -150,12 +159,10 @@ void close_connected_files() {
     file.fd = -1;
     // Linux releases the descriptor even when close reports EINTR.
     if (close(fd) == 0 || errno == EINTR || failed_number != 0) continue;
-    failed_number = &file == &registered_files[0] ? input_file_number
-                                                  : result_file_number;
+    failed_number = &file == &registered_files[0] ? input_file_number : result_file_number;
     // Report lines the system could not store after all: the last output is
     // lost. The input file is never written, so its close can only fail.
-    if (failed_number == result_file_number &&
-        (errno == ENOSPC || errno == EDQUOT || errno == EIO))
+    if (failed_number == result_file_number && (errno == ENOSPC || errno == EDQUOT || errno == EIO))
       failure = ErrorNumber::write_error;
     failed_path = file.path;
   }
@@ -192,8 +199,7 @@ void fail_run(ErrorNumber number, int file_number, std::string_view file_path,
   end_process(claimed_status);
 }
 
-void fail_math(std::string_view function_name, std::string_view kind_word,
-               int kind_number) {
+void fail_math(std::string_view function_name, std::string_view kind_word, int kind_number) {
   claim_closing_with_diagnostics(3);
   std::string text(line_end);
   text += "run-time error M";

@@ -39,20 +39,18 @@ void register_connected_file(int file_number, int fd, std::string_view path);
 
 // A severe failure of a file. `system_error` is the errno whose text is
 // shown above the diagnostic, where the failure keeps one.
-[[noreturn]] void fail_run(ErrorNumber number, int file_number,
-                           std::string_view file_path,
+[[noreturn]] void fail_run(ErrorNumber number, int file_number, std::string_view file_path,
                            std::optional<int> system_error = std::nullopt);
 
 // An exponential or logarithm that cannot be formed; exit status 3.
 // `function_name` is "exp" or "log", `kind_word` "DOMAIN", "SING" or
 // "OVERFLOW" and `kind_number` 1, 2 or 3 (the diagnostic shows 6200 plus it).
-[[noreturn]] void fail_math(std::string_view function_name,
-                            std::string_view kind_word, int kind_number);
+[[noreturn]] void fail_math(std::string_view function_name, std::string_view kind_word,
+                            int kind_number);
 
 // The ending of a console event: the line for number 200 naming the event,
 // no traceback, then the closing and `exit_status`.
-[[noreturn]] void end_on_console_event(std::string_view event_name,
-                                       int exit_status);
+[[noreturn]] void end_on_console_event(std::string_view event_name, int exit_status);
 
 // Whether an ending has begun. From then on console events are left alone,
 // so the first ending's diagnostic and status stand.

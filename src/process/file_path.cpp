@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-FilePath::FilePath(std::string_view text)
-    : size_(std::min(text.size(), max_full_path_length)) {
+FilePath::FilePath(std::string_view text) : size_(std::min(text.size(), max_full_path_length)) {
   std::memcpy(text_.data(), text.data(), size_);
   text_[size_] = '\0';
 }

@@ -15,7 +15,7 @@ class FilePath {
  public:
   FilePath() = default;
   // Keeps at most max_full_path_length characters of `text`.
-  FilePath(std::string_view text);  // NOLINT: a path is its text
+  FilePath(std::string_view text);                                  // NOLINT: a path is its text
   FilePath(const char* text) : FilePath(std::string_view(text)) {}  // NOLINT
 
   std::string_view view() const { return {text_.data(), size_}; }

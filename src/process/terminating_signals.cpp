@@ -14,7 +14,7 @@ namespace {
 // which end the process whatever the mask; SIGKILL and SIGSTOP, which no
 // mask holds; and those whose default is to stop, continue or be ignored.
 constexpr int never_held[] = {
-    SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV, SIGSYS,   SIGKILL,
+    SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGSEGV, SIGSYS, SIGKILL,
     SIGSTOP, SIGCHLD, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH,
 };
 

@@ -82,8 +82,8 @@ int collect_pc(void* data, std::uintptr_t pc) {
   return walk->pcs.size() >= max_walked_frames ? 1 : 0;
 }
 
-int add_line_info(void* data, std::uintptr_t pc, const char* filename,
-                  int lineno, const char* function) {
+int add_line_info(void* data, std::uintptr_t pc, const char* filename, int lineno,
+                  const char* function) {
   auto* walk = static_cast<Walk*>(data);
   if (function == nullptr && filename == nullptr) return 0;
   if (walk->frames.size() >= max_traceback_frames) return 1;
@@ -96,15 +96,14 @@ int add_line_info(void* data, std::uintptr_t pc, const char* filename,
   return 0;
 }
 
-void take_symbol(void* data, std::uintptr_t, const char* symname,
-                 std::uintptr_t, std::uintptr_t) {
+void take_symbol(void* data, std::uintptr_t, const char* symname, std::uintptr_t, std::uintptr_t) {
   static_cast<Walk*>(data)->symbol = symname ? symname : "";
 }
 
 std::string image_of(std::uintptr_t pc) {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(pc), &info) == 0 ||
-      info.dli_fname == nullptr || *info.dli_fname == '\0')
+  if (dladdr(reinterpret_cast<void*>(pc), &info) == 0 || info.dli_fname == nullptr ||
+      *info.dli_fname == '\0')
     return program_invocation_short_name;
   return std::string(base_name(info.dli_fname));
 }
@@ -132,8 +131,8 @@ std::string frame_line(const Frame& frame) {
 // archive at build time) to read each one's debug information. Only the
 // program itself is passed on: a shared library's debug information may be
 // large and compressed, and its frames are named from dladdr instead.
-extern "C" int traceback_dl_iterate_phdr(
-    int (*callback)(dl_phdr_info*, std::size_t, void*), void* data) {
+extern "C" int traceback_dl_iterate_phdr(int (*callback)(dl_phdr_info*, std::size_t, void*),
+                                         void* data) {
   struct Filter {
     int (*callback)(dl_phdr_info*, std::size_t, void*);
     void* data;
@@ -175,9 +174,8 @@ std::string listing_above(std::uintptr_t caller) {
       walk.symbol = info.dli_sname;
     walk.frames.push_back({pc, routine_name(walk.symbol.c_str()), 0, "Unknown"});
   }
-  std::string listing = padded("Image", 18) + padded("PC", 18) +
-                        padded("Routine", 24) + padded("Line", 10) +
-                        "Source\r\n";
+  std::string listing = padded("Image", 18) + padded("PC", 18) + padded("Routine", 24) +
+                        padded("Line", 10) + "Source\r\n";
   for (const Frame& frame : walk.frames) listing += frame_line(frame);
   return listing;
 }

@@ -31,8 +31,7 @@ void word_into(std::string_view word, int width, char* out) {
 // The field of `rounded`, the value times 10^decimals rounded to an
 // integer, into the `width` characters at `out`, written from the right in
 // one pass over its digits; asterisks when it needs more than that.
-void field_of_rounded(bool negative, std::uint64_t rounded, int width, int decimals,
-                      char* out) {
+void field_of_rounded(bool negative, std::uint64_t rounded, int width, int decimals, char* out) {
   char* const end = out + width;
   char* at = end;
   if (decimals + 1 > width) {
@@ -67,8 +66,8 @@ void field_of_rounded(bool negative, std::uint64_t rounded, int width, int decim
 }
 
 constexpr std::uint64_t powers_of_ten_to_10[] = {
-    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
-    100000000ULL, 1000000000ULL, 10000000000ULL};
+    1ULL,       10ULL,       100ULL,       1000ULL,       10000ULL,      100000ULL,
+    1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL};
 
 // m * 2^e * 10^decimals rounded half to even, when every step fits 64 bits:
 // m below 2^24 times 10^decimals up to 10^10 stays below 2^58, and a left

@@ -49,11 +49,9 @@ LineLayout layout_of(ReportLine line) {
     case ReportLine::drop_distance_line:
       return {"     Speed will drop by 5km/h in", {8, 1}, " meters"};
     case ReportLine::at_least_line:
-      return {"  Grade length of", {7, 1}, " m is >= critical length:",
-              {7, 1}, " m"};
+      return {"  Grade length of", {7, 1}, " m is >= critical length:", {7, 1}, " m"};
     case ReportLine::shorter_line:
-      return {"   Grade length of", {7, 1}, " m is < critical length:",
-              {7, 1}, "m"};
+      return {"   Grade length of", {7, 1}, " m is < critical length:", {7, 1}, "m"};
   }
   return {};
 }
@@ -101,8 +99,7 @@ int cut_at(int fd, long long length) {
 
 void write_report_line(ReportWriter& writer, LineText& line) {
   const ConnectedFile& file = writer.file;
-  if (file.read_only)
-    fail_run(ErrorNumber::write_to_readonly, file.file_number, file.path.view());
+  if (file.read_only) fail_run(ErrorNumber::write_to_readonly, file.file_number, file.path.view());
   line.append("\r\n");
   int error = 0;
   {
@@ -132,8 +129,7 @@ void write_report_line(ReportWriter& writer, LineText& line) {
     while (!rest.empty() && error == 0) {
       // Waiting on a pipe or terminal is a point where a console event may
       // end the run, but only while none of the line has gone out.
-      if (!file.regular && rest.size() == line.size)
-        wait_until_ready(file.fd, POLLOUT);
+      if (!file.regular && rest.size() == line.size) wait_until_ready(file.fd, POLLOUT);
       const ssize_t written = write(file.fd, rest.data(), rest.size());
       if (written > 0)
         rest.remove_prefix(static_cast<std::size_t>(written));
@@ -146,12 +142,10 @@ void write_report_line(ReportWriter& writer, LineText& line) {
     // A full disk can take part of a line before it refuses the rest: that
     // part is cut off again, so the file holds whole lines only. The write
     // failure is what gets reported, whatever the cut does.
-    if (error != 0 && rest.size() < line.size && file.regular)
-      cut_at(file.fd, writer.end_of_lines);
+    if (error != 0 && rest.size() < line.size && file.regular) cut_at(file.fd, writer.end_of_lines);
     if (error == 0) writer.end_of_lines += static_cast<long long>(line.size);
   }
-  if (error != 0)
-    fail_run(ErrorNumber::write_error, file.file_number, file.path.view(), error);
+  if (error != 0) fail_run(ErrorNumber::write_error, file.file_number, file.path.view(), error);
 }
 
 }  // namespace
@@ -180,8 +174,7 @@ std::string compose_line(ReportLine line, float first, float second) {
   return std::string(text.view());
 }
 
-void write_line(ReportWriter& writer, ReportLine line, float first,
-                float second) {
+void write_line(ReportWriter& writer, ReportLine line, float first, float second) {
   LineText text;
   compose_into(text, line, first, second);
   write_report_line(writer, text);

@@ -25,12 +25,9 @@ enum class ReportLine {
 // The stored texts of the free-form lines, passed to write_text: the crawl
 // margin, the two ways a curve has no solution, and the verdicts on a grade
 // that is and is not level.
-inline constexpr std::string_view margin_text =
-    "    Entry Speed minus Crawl speed < 5 km/h ";
-inline constexpr std::string_view r1_negative_text =
-    "R1 is negative, no solution";
-inline constexpr std::string_view r2_negative_text =
-    "R2 is negative, no solution";
+inline constexpr std::string_view margin_text = "    Entry Speed minus Crawl speed < 5 km/h ";
+inline constexpr std::string_view r1_negative_text = "R1 is negative, no solution";
+inline constexpr std::string_view r2_negative_text = "R2 is negative, no solution";
 inline constexpr std::string_view not_level_text = "   Grade is not level";
 inline constexpr std::string_view level_text = "   Grade is  level";
 
@@ -45,8 +42,8 @@ struct ReportWriter {
 // Connects "result.txt" in `directory` (the run's working_directory()) as
 // file 6, leaving any existing content in place until the first line is
 // written. A regular file is locked (flock, exclusive) until the run ends;
-// one that another process holds locked is refused like a file in use. Ends the run through fail_run
-// when the file cannot be connected.
+// one that another process holds locked is refused like a file in use. Ends the run through
+// fail_run when the file cannot be connected.
 ReportWriter connect_result_file(const FilePath& directory);
 
 // The text of a fixed-format line without its line end. `second` is used
@@ -54,8 +51,7 @@ ReportWriter connect_result_file(const FilePath& directory);
 std::string compose_line(ReportLine line, float first, float second = 0);
 
 // Writes a fixed-format line with its values, in the order of the line.
-void write_line(ReportWriter& writer, ReportLine line, float first,
-                float second = 0);
+void write_line(ReportWriter& writer, ReportLine line, float first, float second = 0);
 
 // Writes a free-form line: one blank, then `text`.
 void write_text(ReportWriter& writer, std::string_view text);

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "model/critical_length.h"
 #include "model/crawl_speed.h"
+#include "model/critical_length.h"
 #include "model/speed_curve.h"
 #include "process/ending.h"
 
@@ -24,8 +24,7 @@ const T& value_or_fail(const Computed<T>& computed) {
   return computed.value();
 }
 
-void write_crawl_stage(const GradeCase& grade_case, HighwayKind kind,
-                       ReportWriter& report) {
+void write_crawl_stage(const GradeCase& grade_case, HighwayKind kind, ReportWriter& report) {
   const float crawl_speed = value_or_fail(crawl_speed_for(kind, grade_case.grade));
   write_line(report, ReportLine::crawl_line, crawl_speed);
   if (entry_near_crawl_speed(grade_case.entry_speed, crawl_speed)) {
@@ -36,11 +35,10 @@ void write_crawl_stage(const GradeCase& grade_case, HighwayKind kind,
   }
 }
 
-[[noreturn]] void write_critical_length_stage(const GradeCase& grade_case,
-                                              const SpeedCurve& curve,
+[[noreturn]] void write_critical_length_stage(const GradeCase& grade_case, const SpeedCurve& curve,
                                               ReportWriter& report) {
-  const CriticalLength result = value_or_fail(
-      critical_length_for(curve, grade_case.entry_speed, grade_case.grade_length));
+  const CriticalLength result =
+      value_or_fail(critical_length_for(curve, grade_case.entry_speed, grade_case.grade_length));
   switch (result.verdict) {
     case Verdict::no_solution_r1:
       write_text(report, r1_negative_text);
@@ -54,12 +52,10 @@ void write_crawl_stage(const GradeCase& grade_case, HighwayKind kind,
   }
   write_line(report, ReportLine::drop_distance_line, result.critical_length);
   if (result.verdict == Verdict::not_level) {
-    write_line(report, ReportLine::at_least_line, grade_case.grade_length,
-               result.critical_length);
+    write_line(report, ReportLine::at_least_line, grade_case.grade_length, result.critical_length);
     write_text(report, not_level_text);
   } else {
-    write_line(report, ReportLine::shorter_line, grade_case.grade_length,
-               result.critical_length);
+    write_line(report, ReportLine::shorter_line, grade_case.grade_length, result.critical_length);
     write_text(report, level_text);
   }
   stop_run();

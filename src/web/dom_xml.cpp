@@ -21,13 +21,14 @@ extern "C" PAGE_IMPORT("xml_next") std::int32_t page_xml_next(std::int32_t wants
 // Of the current node: its name (a tag), its characters (text) or the
 // parser's complaint (malformed XML), as UTF-8 into `buffer`; the length it
 // needs, which may be more than `capacity` (then nothing is written).
-extern "C" PAGE_IMPORT("xml_string") std::uint32_t page_xml_string(char* buffer,
-                                                                    std::uint32_t capacity);
+extern "C" PAGE_IMPORT("xml_string") std::uint32_t
+    page_xml_string(char* buffer, std::uint32_t capacity);
 extern "C" PAGE_IMPORT("xml_attribute_count") std::uint32_t page_xml_attribute_count();
 // Attribute `index` of the current start tag: its name (part 0) or value
 // (part 1), as page_xml_string.
-extern "C" PAGE_IMPORT("xml_attribute") std::uint32_t page_xml_attribute(
-    std::uint32_t index, std::uint32_t part, char* buffer, std::uint32_t capacity);
+extern "C" PAGE_IMPORT("xml_attribute") std::uint32_t
+    page_xml_attribute(std::uint32_t index, std::uint32_t part, char* buffer,
+                       std::uint32_t capacity);
 // The place of a complaint, where the browser names one (0 otherwise).
 extern "C" PAGE_IMPORT("xml_line") std::uint32_t page_xml_line();
 extern "C" PAGE_IMPORT("xml_column") std::uint32_t page_xml_column();

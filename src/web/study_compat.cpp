@@ -48,8 +48,7 @@ std::FILE* tmpfile() {
 
 namespace std {
 
-from_chars_result from_chars(const char* first, const char* last, double& value,
-                             chars_format) {
+from_chars_result from_chars(const char* first, const char* last, double& value, chars_format) {
   const std::string text(first, last);
   char* end = nullptr;
   errno = 0;

@@ -136,7 +136,8 @@ TEST(ConsoleEvents, EventTheCallerIgnoresStaysIgnored) {
   ASSERT_TRUE(blocked_in_read(folder, run)) << not_blocked;
   run.send(SIGHUP);
   // Taken back, the event would end the run at once, with status 2.
-  ASSERT_FALSE(ends_within(run, std::chrono::milliseconds(100))) << "the ignored event ended the run";
+  ASSERT_FALSE(ends_within(run, std::chrono::milliseconds(100)))
+      << "the ignored event ended the run";
   run.send(SIGINT);
   expect_event_ending(run.wait(), 130, "control-C");
 }

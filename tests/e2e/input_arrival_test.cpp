@@ -3,8 +3,8 @@
 // that the reads end wherever the pieces do. However the bytes arrive, a run
 // gives the same report, the same diagnostic and the same status.
 #include <fcntl.h>
-#include <signal.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,14 +69,14 @@ TEST(InputArrival, SameOutcomeFromAFileAndFromAPipeFedInPieces) {
   const ArrivalCase cases[] = {
       {"digit type at the limit", digits(longest_text) + numbers, 0},
       {"digit type over the limit", digits(longest_text + 1) + numbers, 59},
-      {"digit type at the limit across a refill",
-       lead_to(1000) + digits(longest_text) + numbers, 0},
+      {"digit type at the limit across a refill", lead_to(1000) + digits(longest_text) + numbers,
+       0},
       {"digit type one over the limit across a refill",
        lead_to(1000) + digits(longest_text + 1) + numbers, 59},
       {"digit type ten over the limit across a refill",
        lead_to(1000) + digits(longest_text + 10) + numbers, 59},
-      {"digit type split a few digits into it",
-       lead_to(3) + digits(longest_text + 1) + numbers, 59},
+      {"digit type split a few digits into it", lead_to(3) + digits(longest_text + 1) + numbers,
+       59},
       {"digits then letters to the limit", digits(1000) + std::string(1049, 'x') + numbers, 0},
       {"digits then letters over the limit", digits(1000) + std::string(1050, 'x') + numbers, 59},
       {"digits across a refill then letters over the limit",

@@ -67,20 +67,18 @@ TEST_P(ReadInput, EchoesTheCaseAndLeavesInputAsItWas) {
   const RunOutcome outcome = run_gradecheck(dir.path());
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.standard_error, "");
-  EXPECT_EQ(dir.read("result.txt").substr(0, GetParam().echo_lines.size()),
-            GetParam().echo_lines);
+  EXPECT_EQ(dir.read("result.txt").substr(0, GetParam().echo_lines.size()), GetParam().echo_lines);
   EXPECT_EQ(dir.read("input.txt"), input);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, ReadInput,
-    testing::Values(ReadCase{"dos_editor.txt", echo_80_4_600},
-                    ReadCase{"spread_out.txt", echo_80_4_600},
-                    ReadCase{"type_over_two_lines.txt", echo_80_4_600},
-                    ReadCase{"repeated.txt",
-                             "ENTRY SPEED=   80.0km/h\r\n"
-                             "Grade=  80.00%\r\n"
-                             "Grade Length=   80.0m\r\n"}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, ReadInput,
+                         testing::Values(ReadCase{"dos_editor.txt", echo_80_4_600},
+                                         ReadCase{"spread_out.txt", echo_80_4_600},
+                                         ReadCase{"type_over_two_lines.txt", echo_80_4_600},
+                                         ReadCase{"repeated.txt",
+                                                  "ENTRY SPEED=   80.0km/h\r\n"
+                                                  "Grade=  80.00%\r\n"
+                                                  "Grade Length=   80.0m\r\n"}));
 
 // ---------------------------------------------------------------------------
 
@@ -110,19 +108,19 @@ TEST_P(ReadFailure, EndsWithDiagnosticAndTouchesNeitherFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ReadFailure,
-    testing::Values(
-        FailureCase{"Empty", "", end_of_file},
-        FailureCase{"BlankLinesOnly", "\r\n \t \r\n\r\n", end_of_file},
-        FailureCase{"TypeOnly", "TWO\r\n", end_of_file},
-        FailureCase{"TooFewNumbers", "TWO\r\n80 4\r\n", end_of_file},
-        FailureCase{"ControlZBeforeNumbers", "TWO\r\n\x1A\r\n80 4 600\r\n", end_of_file},
-        FailureCase{"UnclosedQuote", "'TWO\r\n80 4 600\r\n", end_of_file},
-        FailureCase{"Semicolons", "TWO\r\n80;4;600\r\n", syntax},
-        FailureCase{"TwoCarriageReturns", "TWO\r\n80 4 600\r\r\n", syntax},
-        FailureCase{"TypeTooLong", std::string(2050, 'T') + "\r\n80 4 600\r\n", syntax},
-        FailureCase{"RepeatedUnquotedType", "2*TWO\r\n80 4 600\r\n", syntax},
-        FailureCase{"TooLarge", "TWO\r\n80 4 1E39\r\n", conversion},
-        FailureCase{"QuotedNumber", "TWO\r\n'80' 4 600\r\n", conversion}));
+    testing::Values(FailureCase{"Empty", "", end_of_file},
+                    FailureCase{"BlankLinesOnly", "\r\n \t \r\n\r\n", end_of_file},
+                    FailureCase{"TypeOnly", "TWO\r\n", end_of_file},
+                    FailureCase{"TooFewNumbers", "TWO\r\n80 4\r\n", end_of_file},
+                    FailureCase{"ControlZBeforeNumbers", "TWO\r\n\x1A\r\n80 4 600\r\n",
+                                end_of_file},
+                    FailureCase{"UnclosedQuote", "'TWO\r\n80 4 600\r\n", end_of_file},
+                    FailureCase{"Semicolons", "TWO\r\n80;4;600\r\n", syntax},
+                    FailureCase{"TwoCarriageReturns", "TWO\r\n80 4 600\r\r\n", syntax},
+                    FailureCase{"TypeTooLong", std::string(2050, 'T') + "\r\n80 4 600\r\n", syntax},
+                    FailureCase{"RepeatedUnquotedType", "2*TWO\r\n80 4 600\r\n", syntax},
+                    FailureCase{"TooLarge", "TWO\r\n80 4 1E39\r\n", conversion},
+                    FailureCase{"QuotedNumber", "TWO\r\n'80' 4 600\r\n", conversion}));
 
 // ---------------------------------------------------------------------------
 

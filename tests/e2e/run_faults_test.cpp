@@ -42,8 +42,8 @@ struct Expected {
   int unit;
   std::string path;                         // as the diagnostic names it
   std::optional<std::string> system_error;  // the system's text above it
-  bool routine_names = true;  // false when the run has no descriptor left
-                              // to read its own debug information with
+  bool routine_names = true;                // false when the run has no descriptor left
+                                            // to read its own debug information with
 };
 
 // The severe ending of `expected`, with a traceback whose routines are
@@ -114,16 +114,14 @@ TEST(RunFaults, RefusedConnectionsEndWithTheirDiagnostic) {
        [](const ScratchDir& dir) { return mkdir(dir.file("result.txt").c_str(), 0777) == 0; },
        false, 9, 6},
       {"result.txt points into a missing directory",
-       [](const ScratchDir& dir) { return symlink_result(dir, "missing/dir/file"); }, false, 29,
-       6},
+       [](const ScratchDir& dir) { return symlink_result(dir, "missing/dir/file"); }, false, 29, 6},
       {"result.txt points through a regular file",
-       [](const ScratchDir& dir) { return symlink_result(dir, "input.txt/report"); }, false,
-       29, 6},
+       [](const ScratchDir& dir) { return symlink_result(dir, "input.txt/report"); }, false, 29, 6},
       {"result.txt points at itself",
        [](const ScratchDir& dir) { return symlink_result(dir, "result.txt"); }, false, 43, 6},
       {"result.txt points at a name too long for the file system",
-       [](const ScratchDir& dir) { return symlink_result(dir, std::string(300, 'x')); }, false,
-       43, 6},
+       [](const ScratchDir& dir) { return symlink_result(dir, std::string(300, 'x')); }, false, 43,
+       6},
       {"result.txt is a socket",
        [](const ScratchDir& dir) {
          sockaddr_un address{};
@@ -259,7 +257,9 @@ TEST(RunFaults, FailuresUnderASmallStackEndWithTheirOwnStatusAndTraceback) {
   const SmallStackCase cases[] = {
       {"syntax error", "TWO\n80;4;600\n", 59, {}},
       {"end of file", "TWO\n80 4\n", 24, {}},
-      {"math failure", "MULTI\n80 -3000 600\n", 3,
+      {"math failure",
+       "MULTI\n80 -3000 600\n",
+       3,
        {"", "run-time error M6203: MATH", "- exp: OVERFLOW error"}},
   };
   // The environment is padded to a size, so the stack left to the run does
@@ -303,8 +303,8 @@ TEST(RunFaults, RunningProgramAsResultIsAnOpenFailureWithTheSystemsText) {
   }
   // The copy is busy once the exec has replaced the child's image.
   const std::string exe = "/proc/" + std::to_string(busy) + "/exe";
-  for (int tries = 0; tries < 10000 && std::filesystem::read_symlink(exe) !=
-                                          std::filesystem::path(dir.file("busy"));
+  for (int tries = 0; tries < 10000 &&
+                      std::filesystem::read_symlink(exe) != std::filesystem::path(dir.file("busy"));
        ++tries)
     usleep(1000);
   ASSERT_TRUE(symlink_result(dir, "busy"));
@@ -437,8 +437,8 @@ struct LongFolderCase {
 TEST(RunFaults, PathsLongerThan256CharactersAreShownAsThePlainName) {
   // The folder, a slash and the name: 256 characters are still shown.
   const LongFolderCase cases[] = {
-      {246, false, true},  {247, false, false}, {300, false, false},
-      {245, true, true},   {246, true, false},
+      {246, false, true}, {247, false, false}, {300, false, false},
+      {245, true, true},  {246, true, false},
   };
   for (const LongFolderCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.folder_length) + (c.result_is_directory ? " result" : " input"));

@@ -45,8 +45,7 @@ std::string earlier_report() {
   return text;
 }
 
-std::string severe_line(int number, const std::string& message, int unit,
-                        const std::string& path) {
+std::string severe_line(int number, const std::string& message, int unit, const std::string& path) {
   return "gradecheck: severe (" + std::to_string(number) + "): " + message + ", unit " +
          std::to_string(unit) + ", file " + path;
 }
@@ -223,9 +222,8 @@ TEST(PipeAsResult, ReportsSuccessOnlyWhenAReaderGotTheReport) {
     if (c.status != 0) {
       const std::vector<std::string> lines = crlf_lines(outcome.standard_error);
       const std::string diagnostic =
-          c.status == 42
-              ? severe_line(42, "no such device", 6, dir.file("result.txt"))
-              : severe_line(38, "error during write", 6, dir.file("result.txt"));
+          c.status == 42 ? severe_line(42, "no such device", 6, dir.file("result.txt"))
+                         : severe_line(38, "error during write", 6, dir.file("result.txt"));
       EXPECT_NE(std::find(lines.begin(), lines.end(), diagnostic), lines.end())
           << outcome.standard_error;
     }

@@ -10,8 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -25,10 +25,10 @@
 #include "gradecheck_run.h"
 
 struct StartOptions {
-  std::vector<int> closed_streams;       // among 0, 1 and 2, closed at the exec
-  std::optional<long> file_size_limit;   // RLIMIT_FSIZE in bytes
-  std::vector<int> pending_signals;      // blocked and raised before the exec
-  int standard_error = -1;               // a descriptor for stream 2, or a file
+  std::vector<int> closed_streams;      // among 0, 1 and 2, closed at the exec
+  std::optional<long> file_size_limit;  // RLIMIT_FSIZE in bytes
+  std::vector<int> pending_signals;     // blocked and raised before the exec
+  int standard_error = -1;              // a descriptor for stream 2, or a file
 };
 
 // A pipe whose write end becomes a run's standard error.

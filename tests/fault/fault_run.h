@@ -25,7 +25,7 @@ RunOptions fault_options(const std::vector<std::string>& settings, const std::st
 
 struct FaultRun {
   RunOutcome outcome;
-  std::vector<std::string> log;  // one entry per line the tracer logged
+  std::vector<std::string> log;                 // one entry per line the tracer logged
   bool logged(const std::string& start) const;  // a log line starts so
   int count(const std::string& start) const;
 };

@@ -62,8 +62,7 @@ namespace {
 enum Call { call_open, call_read, call_write, call_ftruncate, call_close, call_count };
 enum Role { role_none, role_input, role_result, role_any };
 
-constexpr const char* call_names[call_count] = {"open", "read", "write", "ftruncate",
-                                                "close"};
+constexpr const char* call_names[call_count] = {"open", "read", "write", "ftruncate", "close"};
 constexpr const char* role_names[] = {"none", "input", "result", "any"};
 
 struct Rule {
@@ -93,14 +92,29 @@ struct NamedErrno {
   int value;
 };
 constexpr NamedErrno errno_names[] = {
-    {"EACCES", EACCES}, {"EAGAIN", EAGAIN},   {"EBADF", EBADF},
-    {"EBUSY", EBUSY},   {"EDQUOT", EDQUOT},   {"EFBIG", EFBIG},
-    {"EINTR", EINTR},   {"EINVAL", EINVAL},   {"EIO", EIO},
-    {"EISDIR", EISDIR}, {"ELOOP", ELOOP},     {"EMFILE", EMFILE},
-    {"ENAMETOOLONG", ENAMETOOLONG},           {"ENFILE", ENFILE},
-    {"ENODEV", ENODEV}, {"ENOENT", ENOENT},   {"ENOLCK", ENOLCK},
-    {"ENOSPC", ENOSPC}, {"ENOTDIR", ENOTDIR}, {"ENXIO", ENXIO},
-    {"EPERM", EPERM},   {"EROFS", EROFS},     {"ETXTBSY", ETXTBSY},
+    {"EACCES", EACCES},
+    {"EAGAIN", EAGAIN},
+    {"EBADF", EBADF},
+    {"EBUSY", EBUSY},
+    {"EDQUOT", EDQUOT},
+    {"EFBIG", EFBIG},
+    {"EINTR", EINTR},
+    {"EINVAL", EINVAL},
+    {"EIO", EIO},
+    {"EISDIR", EISDIR},
+    {"ELOOP", ELOOP},
+    {"EMFILE", EMFILE},
+    {"ENAMETOOLONG", ENAMETOOLONG},
+    {"ENFILE", ENFILE},
+    {"ENODEV", ENODEV},
+    {"ENOENT", ENOENT},
+    {"ENOLCK", ENOLCK},
+    {"ENOSPC", ENOSPC},
+    {"ENOTDIR", ENOTDIR},
+    {"ENXIO", ENXIO},
+    {"EPERM", EPERM},
+    {"EROFS", EROFS},
+    {"ETXTBSY", ETXTBSY},
 };
 
 [[noreturn]] void give_up(const std::string& why) {
@@ -165,9 +179,12 @@ Rule parse_rule(const std::string& item, bool signal_rule) {
     if (rule.error < 0) give_up("no errno \"" + fields[2] + "\"");
   }
   if (fields.size() == 4) {
-    if (fields[3] == "input") rule.role = role_input;
-    else if (fields[3] == "result") rule.role = role_result;
-    else give_up("no file \"" + fields[3] + "\"");
+    if (fields[3] == "input")
+      rule.role = role_input;
+    else if (fields[3] == "result")
+      rule.role = role_result;
+    else
+      give_up("no file \"" + fields[3] + "\"");
   }
   return rule;
 }
@@ -218,9 +235,9 @@ struct CallInProgress {
   Role role = role_none;
   int fail_with = 0;  // errno to report instead of the result
   int fd = -1;
-  long long length = 0;     // ftruncate's length
+  long long length = 0;  // ftruncate's length
   int open_flags = 0;
-  std::string open_path;    // other files only, for the log
+  std::string open_path;  // other files only, for the log
 };
 
 struct Tracee {
@@ -281,15 +298,17 @@ Decision decide(Call call, Role role) {
       log_line("fired %s:%ld:pause on %s", call_names[call], rule.nth, role_names[role]);
       decision.hold_ms += signal_pause_ms;
     } else if (rule.signal_number != 0) {
-      log_line("fired %s:%ld:signal %d on %s", call_names[call], rule.nth,
-               rule.signal_number, role_names[role]);
+      log_line("fired %s:%ld:signal %d on %s", call_names[call], rule.nth, rule.signal_number,
+               role_names[role]);
       kill(program, rule.signal_number);
       decision.hold_ms += signal_pause_ms;
     } else {
       log_line("fired %s:%ld:%s on %s", call_names[call], rule.nth,
                rule.error != 0 ? std::strerror(rule.error) : "short", role_names[role]);
-      if (rule.error != 0) decision.error = rule.error;
-      else decision.shorten = true;
+      if (rule.error != 0)
+        decision.error = rule.error;
+      else
+        decision.shorten = true;
     }
   }
   return decision;
@@ -297,8 +316,10 @@ Decision decide(Call call, Role role) {
 
 void note_opened(int fd, Role role) {
   if (fd < 0) return;
-  if (role == role_none) fd_roles.erase(fd);
-  else fd_roles[fd] = role;
+  if (role == role_none)
+    fd_roles.erase(fd);
+  else
+    fd_roles[fd] = role;
   closed_roles.erase(fd);
 }
 
@@ -319,8 +340,10 @@ void on_entry(pid_t tid, Tracee& tracee) {
       call.open_flags = static_cast<int>(at ? regs.rdx : regs.rsi);
       call.role = role_of_path(path);
       call.call = call_open;
-      if (call.role == role_none) call.open_path = path;
-      else decision = decide(call_open, call.role);
+      if (call.role == role_none)
+        call.open_path = path;
+      else
+        decision = decide(call_open, call.role);
       break;
     }
     case SYS_read:
@@ -411,9 +434,12 @@ void on_exit(pid_t tid, Tracee& tracee) {
     case call_close: {
       if (call.call == call_write) --writes_in_progress[call.role];
       const char* name = call_names[call.call];
-      if (result < 0) log_line("%s %s -1 %lld", name, role, -result);
-      else if (call.call == call_ftruncate) log_line("%s %s %lld %lld", name, role, result, call.length);
-      else log_line("%s %s %lld", name, role, result);
+      if (result < 0)
+        log_line("%s %s -1 %lld", name, role, -result);
+      else if (call.call == call_ftruncate)
+        log_line("%s %s %lld %lld", name, role, result, call.length);
+      else
+        log_line("%s %s %lld", name, role, result);
       break;
     }
     default:
@@ -425,9 +451,12 @@ void on_exit(pid_t tid, Tracee& tracee) {
 bool at_entry(pid_t tid, bool& entry) {
   __ptrace_syscall_info info{};
   if (ptrace(PTRACE_GET_SYSCALL_INFO, tid, sizeof info, &info) <= 0) return false;
-  if (info.op == PTRACE_SYSCALL_INFO_ENTRY) entry = true;
-  else if (info.op == PTRACE_SYSCALL_INFO_EXIT) entry = false;
-  else return false;
+  if (info.op == PTRACE_SYSCALL_INFO_ENTRY)
+    entry = true;
+  else if (info.op == PTRACE_SYSCALL_INFO_EXIT)
+    entry = false;
+  else
+    return false;
   return true;
 }
 
@@ -454,8 +483,10 @@ void on_stop(pid_t tid, int status) {
   if (signal_number == (SIGTRAP | 0x80)) {
     bool entry = false;
     if (at_entry(tid, entry)) {
-      if (entry) on_entry(tid, tracee);
-      else on_exit(tid, tracee);
+      if (entry)
+        on_entry(tid, tracee);
+      else
+        on_exit(tid, tracee);
     }
     if (!tracee.held) resume(tid);
     return;

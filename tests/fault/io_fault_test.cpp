@@ -129,10 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         // is taken back.
         FaultCase{"write:3:short,write:4:ENOSPC", {38, 6, ENOSPC, Kept::lines, 2}},
         // A refused close: one diagnostic without a system error line.
-        FaultCase{"close:1:EBADF:input", {28, 5}},
-        FaultCase{"close:1:EBADF:result", {28, 6}},
-        FaultCase{"close:1:ENOSPC:result", {38, 6}},
-        FaultCase{"close:1:EIO:result", {38, 6}},
+        FaultCase{"close:1:EBADF:input", {28, 5}}, FaultCase{"close:1:EBADF:result", {28, 6}},
+        FaultCase{"close:1:ENOSPC:result", {38, 6}}, FaultCase{"close:1:EIO:result", {38, 6}},
         // The input file is never written: its close can only be a close error.
         FaultCase{"close:1:EIO:input", {28, 5}},
         // Refused opens the system will not produce on demand.
@@ -147,10 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A write-protected medium: connected read only, refused at line one.
         FaultCase{"open:1:EROFS:result", {47, 6, 0, Kept::earlier}},
         // What the system may do to any call without refusing it.
-        FaultCase{"read:1:EINTR", {0}},
-        FaultCase{"read:1:short", {0}},
-        FaultCase{"write:1:EINTR", {0}},
-        FaultCase{"write:5:short", {0}},
+        FaultCase{"read:1:EINTR", {0}}, FaultCase{"read:1:short", {0}},
+        FaultCase{"write:1:EINTR", {0}}, FaultCase{"write:5:short", {0}},
         FaultCase{"close:1:EINTR:result", {0}}));
 
 // The calls of a complete run of `input`, so that each can be failed in
@@ -166,8 +162,8 @@ CallCounts calls_of_complete_run(const std::string& input) {
   dir.write("result.txt", earlier_report);  // as the faulted runs find it
   const FaultRun run = run_with_faults(dir, {});
   EXPECT_EQ(run.outcome.exit_status, 0) << run.outcome.standard_error;
-  CallCounts counts{run.count("read input"), run.count("write result"),
-                    run.count("ftruncate result"), {}};
+  CallCounts counts{
+      run.count("read input"), run.count("write result"), run.count("ftruncate result"), {}};
   for (const std::string& line : run.log)
     if (line.rfind("close ", 0) == 0)
       counts.close_units.push_back(line.rfind("close input", 0) == 0 ? 5 : 6);
@@ -242,8 +238,7 @@ TEST(ReadsOfAnyLength, GiveTheSameRunAsOneRead) {
     whole.write("input.txt", input);
     const FaultRun reference = run_with_faults(whole, {});
     const std::string reference_report = whole.read("result.txt");
-    const std::vector<std::string> reference_errors =
-        crlf_lines(reference.outcome.standard_error);
+    const std::vector<std::string> reference_errors = crlf_lines(reference.outcome.standard_error);
     for (int bytes : {1, 2, 3, 7}) {
       SCOPED_TRACE(input.substr(0, 40) + " in reads of " + std::to_string(bytes));
       ScratchDir dir;

@@ -25,8 +25,8 @@ bool first_line_written(const ScratchDir& dir) {
 TEST(SecondRunInTheFolder, IsRefusedWhileTheFirstWrites) {
   ScratchDir dir;
   dir.write("input.txt", standard_case);
-  RunningGradecheck first(dir.path(), fault_options({"GRADECHECK_FAULT_DELAY_MS=100"},
-                                                   dir.file("fault.log")));
+  RunningGradecheck first(dir.path(),
+                          fault_options({"GRADECHECK_FAULT_DELAY_MS=100"}, dir.file("fault.log")));
   ASSERT_TRUE(first_line_written(dir));
 
   // The user changes the case and starts again while the first still writes.

@@ -142,8 +142,7 @@ TEST(SignalBursts, OneEndingWhateverArrivesWhenever) {
       dir.write("input.txt", standard_case);
     }
     const std::string log_path = dir.file("fault.log");
-    RunningGradecheck running(dir.path(),
-                              fault_options({"GRADECHECK_FAULT_DELAY_MS=3"}, log_path));
+    RunningGradecheck running(dir.path(), fault_options({"GRADECHECK_FAULT_DELAY_MS=3"}, log_path));
     // The events are taken once the input file is being connected.
     ASSERT_TRUE(wait_for_log_line(log_path, "open input"));
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
@@ -158,8 +157,10 @@ TEST(SignalBursts, OneEndingWhateverArrivesWhenever) {
     EXPECT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.standard_output, "");
     const std::size_t lines = crlf_lines(dir.read("result.txt")).size();
-    if (outcome.exit_status == 0) ++ended_normally;
-    else if (lines > 0 && lines < standard_report.size()) ++ended_mid_report;
+    if (outcome.exit_status == 0)
+      ++ended_normally;
+    else if (lines > 0 && lines < standard_report.size())
+      ++ended_mid_report;
     if (outcome.exit_status == 0) {
       EXPECT_FALSE(waits_on_fifo);
       EXPECT_EQ(outcome.standard_error, "");

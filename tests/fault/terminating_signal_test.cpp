@@ -38,8 +38,8 @@ TEST(TerminatingSignalAtALine, EndsTheRunWithWholeLinesOfThisRunOnly) {
       dir.write("input.txt", standard_case);
       dir.write("result.txt", earlier_report());
       const FaultRun run = run_with_faults(
-          dir, {"GRADECHECK_FAULT_SIGNAL=write:" + std::to_string(nth) + ":" +
-                terminating.short_name});
+          dir,
+          {"GRADECHECK_FAULT_SIGNAL=write:" + std::to_string(nth) + ":" + terminating.short_name});
       ASSERT_TRUE(run.logged("fired "));
       EXPECT_EQ(run.outcome.signal, terminating.signal_number) << run.outcome.exit_status;
       EXPECT_EQ(run.outcome.standard_error, "");
@@ -69,8 +69,9 @@ void expect_earlier_report_or_a_prefix(const ScratchDir& dir) {
   std::vector<std::string> lines;
   ASSERT_TRUE(split_whole_lines(left, lines)) << left;
   ASSERT_LE(lines.size(), standard_report.size()) << left;
-  EXPECT_EQ(lines, std::vector<std::string>(standard_report.begin(),
-                                            standard_report.begin() + static_cast<long>(lines.size())));
+  EXPECT_EQ(lines,
+            std::vector<std::string>(standard_report.begin(),
+                                     standard_report.begin() + static_cast<long>(lines.size())));
 }
 
 // A signal held from the start of the run acts just before the first line:
@@ -98,8 +99,8 @@ TEST(TerminatingSignalBeforeTheFirstLine, EndsTheRunWithTheEarlierReportWhole) {
 // SIGKILL at the entry of each call on the result file, before the call is
 // made: whatever instant the run dies, the file is never a mix.
 TEST(KillAtAnyCall, LeavesTheEarlierReportOrWholeLinesOfThisRunOnly) {
-  const char* calls[] = {"open:2", "ftruncate:1", "write:1", "write:2", "write:4", "write:7",
-                         "close:1"};
+  const char* calls[] = {"open:2",  "ftruncate:1", "write:1", "write:2",
+                         "write:4", "write:7",     "close:1"};
   for (const char* call : calls) {
     SCOPED_TRACE(call);
     ScratchDir dir;
@@ -126,15 +127,25 @@ struct AfterAnEnding {
 // held, changes neither its message nor its status.
 TEST(TerminatingSignalAndAnEnding, TheEndingsMessageAndStatusStand) {
   const AfterAnEnding cases[] = {
-      {"held while the input is read, then a syntax error", "TWO\n80;4;600\n",
-       {"GRADECHECK_FAULT_SIGNAL=read:1:TERM"}, 59, "gradecheck: severe (59)"},
-      {"held while the input is read, then control-C", standard_case,
-       {"GRADECHECK_FAULT_READ_BYTES=2", "GRADECHECK_FAULT_SIGNAL=read:1:TERM,read:3:INT"}, 130,
+      {"held while the input is read, then a syntax error",
+       "TWO\n80;4;600\n",
+       {"GRADECHECK_FAULT_SIGNAL=read:1:TERM"},
+       59,
+       "gradecheck: severe (59)"},
+      {"held while the input is read, then control-C",
+       standard_case,
+       {"GRADECHECK_FAULT_READ_BYTES=2", "GRADECHECK_FAULT_SIGNAL=read:1:TERM,read:3:INT"},
+       130,
        "gradecheck: error (200): program aborting due to control-C event"},
-      {"during the closing of a math failure", "MULTI\n80 -3000 600\n",
-       {"GRADECHECK_FAULT_SIGNAL=close:1:TERM"}, 3, ""},
-      {"during the closing of a refused write", standard_case,
-       {"GRADECHECK_FAULT=write:3:ENOSPC", "GRADECHECK_FAULT_SIGNAL=close:1:USR1"}, 38,
+      {"during the closing of a math failure",
+       "MULTI\n80 -3000 600\n",
+       {"GRADECHECK_FAULT_SIGNAL=close:1:TERM"},
+       3,
+       ""},
+      {"during the closing of a refused write",
+       standard_case,
+       {"GRADECHECK_FAULT=write:3:ENOSPC", "GRADECHECK_FAULT_SIGNAL=close:1:USR1"},
+       38,
        "gradecheck: No space left on device"},
   };
   for (const AfterAnEnding& c : cases) {

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole.problem) {
     if (whole.problem->message != split.problem->message ||
         !same_place(whole.problem->place, split.problem->place) ||
-        (whole.problem->place && (whole.problem->place->line == 0 || whole.problem->place->line > size + 1)))
+        (whole.problem->place &&
+         (whole.problem->place->line == 0 || whole.problem->place->line > size + 1)))
       std::abort();
     return 0;
   }

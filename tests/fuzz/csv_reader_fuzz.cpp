@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "study/batch/batch.h"
 #include "csv_record.h"
+#include "study/batch/batch.h"
 #include "study/common/csv.h"
 #include "study/common/output_file.h"
 #include "study/common/study_error.h"
@@ -36,7 +36,8 @@ Reading read_all(const std::string& bytes, std::size_t buffer) {
   CsvReader reader(in, record_limit, buffer);
   CsvRecord record;
   Reading reading;
-  while (reader.next(record)) reading.records.emplace_back(record.fields.begin(), record.fields.end());
+  while (reader.next(record))
+    reading.records.emplace_back(record.fields.begin(), record.fields.end());
   if (reader.error()) {
     reading.failed = true;
     reading.failed_line = reader.error()->line;

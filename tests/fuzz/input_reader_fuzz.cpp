@@ -52,7 +52,8 @@ Reading read_piecewise(const std::uint8_t* data, std::size_t size) {
   const PiecewisePipe pipe(reinterpret_cast<const char*>(data), size, piece);
   Reading reading;
   try {
-    InputReader reader(ConnectedFile{pipe.read_end(), input_file_number, "input.txt", false, false, std::nullopt, 0});
+    InputReader reader(ConnectedFile{pipe.read_end(), input_file_number, "input.txt", false, false,
+                                     std::nullopt, 0});
     read_grade_case(reader, reading.grade_case);
   } catch (const RunEnded& ended) {
     reading.failure = static_cast<int>(ended.number);
@@ -81,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     whole.failure = static_cast<int>(ended.number);
   }
   if (!read_piecewise(data, size).same_as(whole)) std::abort();
-  if (input.content() != std::string_view(reinterpret_cast<const char*>(data), size))
-    std::abort();
+  if (input.content() != std::string_view(reinterpret_cast<const char*>(data), size)) std::abort();
   return 0;
 }

@@ -22,8 +22,8 @@ namespace {
 // lone CR included, plus one.
 void check_problem(const InputProblem& problem, std::size_t size) {
   if (problem.message.empty()) std::abort();
-  if (problem.place && (problem.place->line == 0 || problem.place->line > size + 1 ||
-                        problem.place->column == 0))
+  if (problem.place &&
+      (problem.place->line == 0 || problem.place->line > size + 1 || problem.place->column == 0))
     std::abort();
 }
 
@@ -35,7 +35,8 @@ void check_profiles(const std::vector<Profile>& profiles, std::size_t size) {
         std::abort();
     for (const Direction direction : {Direction::forward, Direction::reverse})
       for (const Tangent& tangent : tangents_of(profile, direction))
-        if (!std::isfinite(tangent.grade) || !std::isfinite(tangent.length) || !(tangent.length >= 0))
+        if (!std::isfinite(tangent.grade) || !std::isfinite(tangent.length) ||
+            !(tangent.length >= 0))
           std::abort();
   }
 }
@@ -46,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   const LandXmlProfiles landxml = read_landxml_profiles(bytes, {});
-  if (landxml.problem) check_problem(*landxml.problem, size);
-  else if (landxml.profiles.empty()) std::abort();
+  if (landxml.problem)
+    check_problem(*landxml.problem, size);
+  else if (landxml.profiles.empty())
+    std::abort();
 
   const CsvProfile csv = read_csv_profile(bytes);
   if (csv.problem) check_problem(*csv.problem, size);

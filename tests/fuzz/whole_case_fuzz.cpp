@@ -9,10 +9,10 @@
 
 #include "fuzz_files.h"
 #include "input/input_reader.h"
+#include "process/numeric_environment.h"
 #include "report/report_writer.h"
 #include "report_shape.h"
 #include "run/grade_check.h"
-#include "process/numeric_environment.h"
 #include "run_ended.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -74,7 +74,8 @@ bool malformed(const std::string& problem) {
 }
 
 bool is_prefix(const std::vector<std::string>& shorter, const std::vector<std::string>& longer) {
-  return shorter.size() <= longer.size() && std::equal(shorter.begin(), shorter.end(), longer.begin());
+  return shorter.size() <= longer.size() &&
+         std::equal(shorter.begin(), shorter.end(), longer.begin());
 }
 
 std::string profiles_text(const std::vector<Profile>& profiles) {

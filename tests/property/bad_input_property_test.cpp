@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -40,34 +40,82 @@ class Draw {
   std::size_t below(std::size_t bound) { return static_cast<std::size_t>(engine_() % bound); }
   bool chance(std::size_t percent) { return below(100) < percent; }
   template <typename T>
-  const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
+  const T& pick(const std::vector<T>& items) {
+    return items[below(items.size())];
+  }
 
  private:
   std::mt19937_64 engine_;
 };
 
 const std::vector<std::string> valid_cases = {
-    "TWO\r\n80 4 600\r\n",   "TWO\n100 1 500\n",       "MULTI\n100 3 800\n",
-    "FREEWAY\n110 5 400\n",  "FREEWAY\n120,0,1000",    "TWO\n80 2 600\n",
-    "TWO\n150 4 600\n",      "TWO\n60.56 4 600\n",     "two\n80 4 600\n",
-    "'TW\nO'\n80\t4\t600\n", "\"MULTI\"\n80,,600\n",   "TWO\n3*80\n",
-    "FREEWAY\n2*,600\n",     "TWO\n80 4 / 600\n",      "TWO\n8E1 4.0 6.0D2\n",
-    "TWO\n80. .4E1 6+2\n",   "TWO\n80 t 600\n",        "TWO\n(80, 1) 4 600\n",
-    "MULTI\n80 -3000 600\n", "TWO\n1e14 -133 600\n",   "TWO\n127.16829 4 600\n",
-    "TWO\n80 4 123456\n",    "\n  MULTI  \n80\n4\n\n600\n",
+    "TWO\r\n80 4 600\r\n",
+    "TWO\n100 1 500\n",
+    "MULTI\n100 3 800\n",
+    "FREEWAY\n110 5 400\n",
+    "FREEWAY\n120,0,1000",
+    "TWO\n80 2 600\n",
+    "TWO\n150 4 600\n",
+    "TWO\n60.56 4 600\n",
+    "two\n80 4 600\n",
+    "'TW\nO'\n80\t4\t600\n",
+    "\"MULTI\"\n80,,600\n",
+    "TWO\n3*80\n",
+    "FREEWAY\n2*,600\n",
+    "TWO\n80 4 / 600\n",
+    "TWO\n8E1 4.0 6.0D2\n",
+    "TWO\n80. .4E1 6+2\n",
+    "TWO\n80 t 600\n",
+    "TWO\n(80, 1) 4 600\n",
+    "MULTI\n80 -3000 600\n",
+    "TWO\n1e14 -133 600\n",
+    "TWO\n127.16829 4 600\n",
+    "TWO\n80 4 123456\n",
+    "\n  MULTI  \n80\n4\n\n600\n",
 };
 
-const std::vector<std::string> tokens = {
-    "TWO", "MULTI", "FREEWAY", "'", "\"", "''", ",", ",,", "/", "*", "2*", "(", ")", "E",
-    "D", "q", "+", "-", ".", "T", ".f", "\x1a", std::string(1, '\0'), "\t", "\r\n", "\r",
-    "\n", " ", "1E38", "3.4028236E38", "1E-46", "99999999999999999999999999999", "0"};
+const std::vector<std::string> tokens = {"TWO",
+                                         "MULTI",
+                                         "FREEWAY",
+                                         "'",
+                                         "\"",
+                                         "''",
+                                         ",",
+                                         ",,",
+                                         "/",
+                                         "*",
+                                         "2*",
+                                         "(",
+                                         ")",
+                                         "E",
+                                         "D",
+                                         "q",
+                                         "+",
+                                         "-",
+                                         ".",
+                                         "T",
+                                         ".f",
+                                         "\x1a",
+                                         std::string(1, '\0'),
+                                         "\t",
+                                         "\r\n",
+                                         "\r",
+                                         "\n",
+                                         " ",
+                                         "1E38",
+                                         "3.4028236E38",
+                                         "1E-46",
+                                         "99999999999999999999999999999",
+                                         "0"};
 
 std::string random_bytes(Draw& draw) {
   std::string bytes;
   const std::size_t length = draw.below(160);
   for (std::size_t i = 0; i < length; ++i) {
-    if (draw.chance(30)) bytes += draw.pick(tokens);
-    else bytes += static_cast<char>(draw.below(256));
+    if (draw.chance(30))
+      bytes += draw.pick(tokens);
+    else
+      bytes += static_cast<char>(draw.below(256));
   }
   return bytes;
 }
@@ -78,44 +126,85 @@ std::string mutated_case(Draw& draw) {
   for (std::size_t m = 0; m < mutations; ++m) {
     const std::size_t at = bytes.empty() ? 0 : draw.below(bytes.size() + 1);
     switch (draw.below(5)) {
-      case 0: bytes.insert(at, draw.pick(tokens)); break;
-      case 1: if (at < bytes.size()) bytes.erase(at, 1 + draw.below(3)); break;
-      case 2: if (at < bytes.size()) bytes[at] = static_cast<char>(draw.below(256)); break;
-      case 3: bytes.insert(at, 1, static_cast<char>('0' + draw.below(10))); break;
-      case 4: if (at < bytes.size()) bytes.insert(at, bytes.substr(at, draw.below(12))); break;
+      case 0:
+        bytes.insert(at, draw.pick(tokens));
+        break;
+      case 1:
+        if (at < bytes.size()) bytes.erase(at, 1 + draw.below(3));
+        break;
+      case 2:
+        if (at < bytes.size()) bytes[at] = static_cast<char>(draw.below(256));
+        break;
+      case 3:
+        bytes.insert(at, 1, static_cast<char>('0' + draw.below(10)));
+        break;
+      case 4:
+        if (at < bytes.size()) bytes.insert(at, bytes.substr(at, draw.below(12)));
+        break;
     }
   }
   return bytes;
 }
 
 std::string huge_number(Draw& draw) {
-  const std::vector<std::string> forms = {
-      "3.4028235E38", "3.4028236E38", "-3.4028235e+38", "1E39", "-1D39", "1e-45", "7e-46",
-      "1e-50", "-0", "0e0", "1E2147483648", "1E-2147483649", "1E99999999999999999999",
-      "4.9E-324", "1.7976931348623157E308", "1E", "1E+", "6+2", "1-2", ".1E-0", "+.5"};
+  const std::vector<std::string> forms = {"3.4028235E38",
+                                          "3.4028236E38",
+                                          "-3.4028235e+38",
+                                          "1E39",
+                                          "-1D39",
+                                          "1e-45",
+                                          "7e-46",
+                                          "1e-50",
+                                          "-0",
+                                          "0e0",
+                                          "1E2147483648",
+                                          "1E-2147483649",
+                                          "1E99999999999999999999",
+                                          "4.9E-324",
+                                          "1.7976931348623157E308",
+                                          "1E",
+                                          "1E+",
+                                          "6+2",
+                                          "1-2",
+                                          ".1E-0",
+                                          "+.5"};
   std::string number;
   switch (draw.below(4)) {
-    case 0: number = draw.pick(forms); break;
-    case 1: number = std::string(1 + draw.below(400), static_cast<char>('1' + draw.below(9))); break;
-    case 2: number = "0." + std::string(draw.below(400), '0') + "1"; break;
-    case 3: number = std::string(1 + draw.below(60), '9') + "E" + std::to_string(draw.below(80)); break;
+    case 0:
+      number = draw.pick(forms);
+      break;
+    case 1:
+      number = std::string(1 + draw.below(400), static_cast<char>('1' + draw.below(9)));
+      break;
+    case 2:
+      number = "0." + std::string(draw.below(400), '0') + "1";
+      break;
+    case 3:
+      number = std::string(1 + draw.below(60), '9') + "E" + std::to_string(draw.below(80));
+      break;
   }
   std::string values[3] = {"80", "4", "600"};
   values[draw.below(3)] = number;
-  return draw.pick(std::vector<std::string>{"TWO", "MULTI", "FREEWAY"}) + "\n" + values[0] +
-         " " + values[1] + " " + values[2] + "\n";
+  return draw.pick(std::vector<std::string>{"TWO", "MULTI", "FREEWAY"}) + "\n" + values[0] + " " +
+         values[1] + " " + values[2] + "\n";
 }
 
 std::string long_lines(Draw& draw) {
   switch (draw.below(6)) {
-    case 0: return std::string(2049, 'T') + "\n80 4 600\n";
-    case 1: return std::string(2050, 'T') + "\n80 4 600\n";
-    case 2: return "'" + std::string(2040 + draw.below(20), 'x') + "'\n80 4 600\n";
-    case 3: return "TWO\n" + std::string(8000 + draw.below(70000), ' ') + "80 4 600\n";
-    case 4: return "TWO\n80 4 " + std::string(9000 + draw.below(30000), '6') + "\n";
+    case 0:
+      return std::string(2049, 'T') + "\n80 4 600\n";
+    case 1:
+      return std::string(2050, 'T') + "\n80 4 600\n";
+    case 2:
+      return "'" + std::string(2040 + draw.below(20), 'x') + "'\n80 4 600\n";
+    case 3:
+      return "TWO\n" + std::string(8000 + draw.below(70000), ' ') + "80 4 600\n";
+    case 4:
+      return "TWO\n80 4 " + std::string(9000 + draw.below(30000), '6') + "\n";
     default: {
       std::string bytes = "'TWO";
-      for (std::size_t i = draw.below(50); i > 0; --i) bytes += "\n" + std::string(draw.below(100), 'a');
+      for (std::size_t i = draw.below(50); i > 0; --i)
+        bytes += "\n" + std::string(draw.below(100), 'a');
       return bytes + (draw.chance(50) ? "'\n80 4 600\n" : "");
     }
   }
@@ -133,11 +222,16 @@ std::string valid_values(Draw& draw) {
 std::string generated_input(std::uint64_t index) {
   Draw draw(0x6772616465ULL * (index + 1));
   switch (index % 5) {
-    case 0: return random_bytes(draw);
-    case 1: return mutated_case(draw);
-    case 2: return huge_number(draw);
-    case 3: return draw.chance(25) ? long_lines(draw) : mutated_case(draw);
-    default: return valid_values(draw);
+    case 0:
+      return random_bytes(draw);
+    case 1:
+      return mutated_case(draw);
+    case 2:
+      return huge_number(draw);
+    case 3:
+      return draw.chance(25) ? long_lines(draw) : mutated_case(draw);
+    default:
+      return valid_values(draw);
   }
 }
 
@@ -202,8 +296,7 @@ std::string broken_promise(const ScratchDir& dir, const std::string& input, cons
   if (dir.read("input.txt") != input) return "changed input.txt";
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename();
-    if (name != "input.txt" && name != "result.txt" && name != "stdout.log" &&
-        name != "stderr.log")
+    if (name != "input.txt" && name != "result.txt" && name != "stdout.log" && name != "stderr.log")
       return "left a file behind: " + name;
   }
   const std::string report = dir.read("result.txt");
@@ -216,14 +309,17 @@ std::string broken_promise(const ScratchDir& dir, const std::string& input, cons
       if (!whole || sequence_of(lines) != Sequence::complete) return "incomplete report";
       return "";
     case 3:
-      if (errors.size() < 4 || !errors[0].empty() || !starts_with(errors[1], "run-time error M620") ||
-          !starts_with(errors[2], "- "))
+      if (errors.size() < 4 || !errors[0].empty() ||
+          !starts_with(errors[1], "run-time error M620") || !starts_with(errors[2], "- "))
         return "malformed math diagnostic";
       if (const std::string fault = traceback_fault(errors, 3); !fault.empty()) return fault;
       if (!whole || sequence_of(lines) != Sequence::prefix || lines.size() < 3)
         return "report of a math failure is not the lines before it";
       return "";
-    case 22: case 24: case 59: case 64:
+    case 22:
+    case 24:
+    case 59:
+    case 64:
       if (errors.empty() || errors[0] != severe_line(run.status, 5, dir.file("input.txt")))
         return "malformed reading diagnostic";
       if (const std::string fault = traceback_fault(errors, 1); !fault.empty()) return fault;

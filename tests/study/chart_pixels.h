@@ -22,7 +22,9 @@ struct Image {
   const unsigned char* at(unsigned x, unsigned y) const { return &rgba[(y * width + x) * 4]; }
 };
 
-inline bool rsvg_convert_installed() { return std::system("command -v rsvg-convert >/dev/null") == 0; }
+inline bool rsvg_convert_installed() {
+  return std::system("command -v rsvg-convert >/dev/null") == 0;
+}
 
 // The SVG `svg_name` of the folder rendered to a PNG beside it and decoded;
 // empty when either step fails.

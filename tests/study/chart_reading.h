@@ -12,7 +12,7 @@
 
 struct DrawnPiece {
   std::string colour;
-  std::vector<std::pair<double, double>> pixels;  // from points (or the dot's centre)
+  std::vector<std::pair<double, double>> pixels;            // from points (or the dot's centre)
   std::vector<std::pair<std::string, std::string>> values;  // data-values, as written
 };
 
@@ -59,7 +59,8 @@ inline PlotArea plot_area(const std::string& svg) {
   xml.load_string(svg.c_str());
   const pugi::xml_node frame = xml.select_node("//rect[@fill='none']").node();
   const double x = frame.attribute("x").as_double(), y = frame.attribute("y").as_double();
-  return {x, y, x + frame.attribute("width").as_double(), y + frame.attribute("height").as_double()};
+  return {x, y, x + frame.attribute("width").as_double(),
+          y + frame.attribute("height").as_double()};
 }
 
 #endif  // GRADECHECK_TESTS_STUDY_CHART_READING_H_

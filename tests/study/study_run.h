@@ -18,8 +18,8 @@ RunOutcome run_program(const std::string& binary, const std::vector<std::string>
                        const std::string& input, const std::string& directory);
 
 // gradestudy `arguments`, the same way.
-RunOutcome run_gradestudy(const std::vector<std::string>& arguments,
-                          const std::string& input = "", const std::string& directory = ".");
+RunOutcome run_gradestudy(const std::vector<std::string>& arguments, const std::string& input = "",
+                          const std::string& directory = ".");
 
 // The names in the folder at `path`, "." and ".." left out, sorted.
 std::vector<std::string> folder_entries(const std::string& path);

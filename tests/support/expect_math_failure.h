@@ -8,8 +8,7 @@
 #include "model/model_math.h"
 
 template <typename T>
-void expect_math_failure(const Computed<T>& computed, MathFunction function,
-                         MathKind kind) {
+void expect_math_failure(const Computed<T>& computed, MathFunction function, MathKind kind) {
   ASSERT_FALSE(computed.ok()) << "the computation gave a value";
   EXPECT_EQ(computed.failure().function, function);
   EXPECT_EQ(computed.failure().kind, kind);

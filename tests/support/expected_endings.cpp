@@ -9,17 +9,23 @@
 
 std::string severe_line(int number, int unit, const std::string& path) {
   static const std::map<int, std::string> messages = {
-      {9, "permission to access file denied"}, {22, "input record too long"},
-      {24, "end-of-file during read"},         {28, "CLOSE error"},
-      {29, "file not found"},                  {30, "open failure"},
-      {38, "error during write"},              {39, "error during read"},
-      {42, "no such device"},                  {43, "file name specification error"},
-      {47, "write to READONLY file"},          {59, "list-directed I/O syntax error"},
+      {9, "permission to access file denied"},
+      {22, "input record too long"},
+      {24, "end-of-file during read"},
+      {28, "CLOSE error"},
+      {29, "file not found"},
+      {30, "open failure"},
+      {38, "error during write"},
+      {39, "error during read"},
+      {42, "no such device"},
+      {43, "file name specification error"},
+      {47, "write to READONLY file"},
+      {59, "list-directed I/O syntax error"},
       {64, "input conversion error"},
   };
   const auto message = messages.find(number);
-  return "gradecheck: severe (" + std::to_string(number) + "): " +
-         (message == messages.end() ? "(no message of this number)" : message->second) +
+  return "gradecheck: severe (" + std::to_string(number) +
+         "): " + (message == messages.end() ? "(no message of this number)" : message->second) +
          ", unit " + std::to_string(unit) + ", file " + path;
 }
 
@@ -39,8 +45,7 @@ std::optional<FrameLine> parse_frame(const std::string& line) {
       R"(^(\S+) +([0-9a-f]{16})  (\S.*?) +([1-9][0-9]*|Unknown) +(\S+)$)");
   std::smatch parts;
   if (!std::regex_match(line, parts, frame)) return std::nullopt;
-  if (parts[1].length() < 18 && line.compare(18, 16, parts[2].str()) != 0)
-    return std::nullopt;
+  if (parts[1].length() < 18 && line.compare(18, 16, parts[2].str()) != 0) return std::nullopt;
   return FrameLine{parts[1].str(), parts[3].str()};
 }
 

@@ -16,15 +16,22 @@ std::pair<float, float> figures_of(Shape shape, const ReportCase& report) {
   const float critical = report.critical_length.value_or(0);
   switch (shape) {
     case Shape::entry_echo:
-    case Shape::entry_line: return {report.entry_speed, 0};
+    case Shape::entry_line:
+      return {report.entry_speed, 0};
     case Shape::grade_echo:
-    case Shape::level_upgrade_line: return {report.grade, 0};
-    case Shape::length_echo: return {report.grade_length, 0};
-    case Shape::crawl_line: return {crawl, 0};
-    case Shape::drop_distance_line: return {critical, 0};
+    case Shape::level_upgrade_line:
+      return {report.grade, 0};
+    case Shape::length_echo:
+      return {report.grade_length, 0};
+    case Shape::crawl_line:
+      return {crawl, 0};
+    case Shape::drop_distance_line:
+      return {critical, 0};
     case Shape::at_least_line:
-    case Shape::shorter_line: return {report.grade_length, critical};
-    default: return {0, 0};
+    case Shape::shorter_line:
+      return {report.grade_length, critical};
+    default:
+      return {0, 0};
   }
 }
 

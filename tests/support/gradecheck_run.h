@@ -40,8 +40,8 @@ struct RunOptions {
 };
 
 struct RunOutcome {
-  int exit_status = -1;   // 0-255 when it exited
-  int signal = 0;         // the signal that killed it, if one did
+  int exit_status = -1;  // 0-255 when it exited
+  int signal = 0;        // the signal that killed it, if one did
   std::string standard_output;
   std::string standard_error;
 };
@@ -50,8 +50,7 @@ struct RunOutcome {
 std::string gradecheck_binary();
 
 // Runs gradecheck with `directory` as its working directory and waits.
-RunOutcome run_gradecheck(const std::string& directory,
-                          const RunOptions& options = {});
+RunOutcome run_gradecheck(const std::string& directory, const RunOptions& options = {});
 
 // A run started in the background, for tests that act while it runs.
 class RunningGradecheck {

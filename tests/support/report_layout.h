@@ -11,9 +11,19 @@
 #include <string_view>
 
 enum class Shape {
-  entry_echo, grade_echo, length_echo, crawl_line, entry_line, margin_message,
-  level_upgrade_line, no_solution_message, drop_distance_line, at_least_line,
-  shorter_line, not_level_message, level_message,
+  entry_echo,
+  grade_echo,
+  length_echo,
+  crawl_line,
+  entry_line,
+  margin_message,
+  level_upgrade_line,
+  no_solution_message,
+  drop_distance_line,
+  at_least_line,
+  shorter_line,
+  not_level_message,
+  level_message,
 };
 
 // A number field: width and decimals; width 0 for none.

@@ -11,12 +11,12 @@
 struct RunEnded {
   enum class How { stop, fail, math };
   How how = How::stop;
-  ErrorNumber number{};            // fail
-  int file_number = 0;             // fail
-  std::string file_path;           // fail
-  std::optional<int> system_error; // fail
-  std::string function_name;       // math
-  std::string kind_word;           // math
+  ErrorNumber number{};             // fail
+  int file_number = 0;              // fail
+  std::string file_path;            // fail
+  std::optional<int> system_error;  // fail
+  std::string function_name;        // math
+  std::string kind_word;            // math
 };
 
 #endif  // GRADECHECK_TESTS_SUPPORT_RUN_ENDED_H_

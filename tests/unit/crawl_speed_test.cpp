@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,18 +67,17 @@ TEST_P(CrawlSpeed, MatchesToTheLastBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CrawlSpeed,
-    testing::Values(
-        CrawlCase{"TwoLaneAt4", HighwayKind::two_lane, 4, 55.539764f},
-        CrawlCase{"TwoLaneAtItsShift", HighwayKind::two_lane, 0.6f, 95.00814f},
-        CrawlCase{"TwoLaneAt2", HighwayKind::two_lane, 2, 75.47899f},
-        CrawlCase{"TwoLaneAt6", HighwayKind::two_lane, 6, 42.16267f},
-        CrawlCase{"MultilaneAt3", HighwayKind::multilane, 3, 59.541073f},
-        CrawlCase{"FreewayAt2", HighwayKind::freeway, 2, 73.04401f},
-        CrawlCase{"FreewayAt0", HighwayKind::freeway, 0, 109.817f},
-        // The exponential stays within double; the stored float overflows.
-        CrawlCase{"TwoLaneAtMinus3000", HighwayKind::two_lane, -3000, inf},
-        CrawlCase{"UnrecognisedAt4", HighwayKind::unrecognised, 4, 0},
-        CrawlCase{"UnrecognisedAtNaN", HighwayKind::unrecognised, nan, 0}),
+    testing::Values(CrawlCase{"TwoLaneAt4", HighwayKind::two_lane, 4, 55.539764f},
+                    CrawlCase{"TwoLaneAtItsShift", HighwayKind::two_lane, 0.6f, 95.00814f},
+                    CrawlCase{"TwoLaneAt2", HighwayKind::two_lane, 2, 75.47899f},
+                    CrawlCase{"TwoLaneAt6", HighwayKind::two_lane, 6, 42.16267f},
+                    CrawlCase{"MultilaneAt3", HighwayKind::multilane, 3, 59.541073f},
+                    CrawlCase{"FreewayAt2", HighwayKind::freeway, 2, 73.04401f},
+                    CrawlCase{"FreewayAt0", HighwayKind::freeway, 0, 109.817f},
+                    // The exponential stays within double; the stored float overflows.
+                    CrawlCase{"TwoLaneAtMinus3000", HighwayKind::two_lane, -3000, inf},
+                    CrawlCase{"UnrecognisedAt4", HighwayKind::unrecognised, 4, 0},
+                    CrawlCase{"UnrecognisedAtNaN", HighwayKind::unrecognised, nan, 0}),
     [](const testing::TestParamInfo<CrawlCase>& row) { return row.param.name; });
 
 struct CrawlFailureCase {
@@ -99,12 +98,11 @@ TEST_P(CrawlSpeedFailure, FailsInTheExponential) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grades, CrawlSpeedFailure,
-    testing::Values(
-        CrawlFailureCase{"MultilaneAtMinus3000", HighwayKind::multilane, -3000,
-                         MathKind::overflow},
-        CrawlFailureCase{"TwoLaneNaN", HighwayKind::two_lane, nan, MathKind::domain},
-        CrawlFailureCase{"MultilaneNaN", HighwayKind::multilane, nan, MathKind::domain},
-        CrawlFailureCase{"FreewayNaN", HighwayKind::freeway, nan, MathKind::domain}),
+    testing::Values(CrawlFailureCase{"MultilaneAtMinus3000", HighwayKind::multilane, -3000,
+                                     MathKind::overflow},
+                    CrawlFailureCase{"TwoLaneNaN", HighwayKind::two_lane, nan, MathKind::domain},
+                    CrawlFailureCase{"MultilaneNaN", HighwayKind::multilane, nan, MathKind::domain},
+                    CrawlFailureCase{"FreewayNaN", HighwayKind::freeway, nan, MathKind::domain}),
     [](const testing::TestParamInfo<CrawlFailureCase>& row) { return row.param.name; });
 
 struct MarginCase {
@@ -125,19 +123,19 @@ TEST_P(CrawlMargin, NearOnlyWhenEntryLessFiveIsBelowTheCrawlSpeed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Margins, CrawlMargin,
-    testing::Values(
-        MarginCase{"TwoLaneAt2Entry80", 80, 75.47899f, true},
-        MarginCase{"FarAbove", 80, 55.539764f, false},
-        // The test is strict: exactly 5 km/h above goes on.
-        MarginCase{"ExactlyFiveAbove", 60.539764f, 55.539764f, false},
-        MarginCase{"JustUnderFiveAbove", std::nextafter(60.539764f, 0.0f), 55.539764f, true},
-        // 33554431 lies below 2^25 but rounds to it as a float, so the margin
-        // must stay in double.
-        MarginCase{"MarginNotRoundedToFloat", 33554436, 33554432, true},
-        MarginCase{"InfiniteCrawlSpeed", 1e30f, inf, true},
-        // An unrecognised type has a crawl speed of zero.
-        MarginCase{"UnrecognisedBelowFive", 4.99f, 0, true},
-        MarginCase{"UnrecognisedAtFive", 5, 0, false}),
+    testing::Values(MarginCase{"TwoLaneAt2Entry80", 80, 75.47899f, true},
+                    MarginCase{"FarAbove", 80, 55.539764f, false},
+                    // The test is strict: exactly 5 km/h above goes on.
+                    MarginCase{"ExactlyFiveAbove", 60.539764f, 55.539764f, false},
+                    MarginCase{"JustUnderFiveAbove", std::nextafter(60.539764f, 0.0f), 55.539764f,
+                               true},
+                    // 33554431 lies below 2^25 but rounds to it as a float, so the margin
+                    // must stay in double.
+                    MarginCase{"MarginNotRoundedToFloat", 33554436, 33554432, true},
+                    MarginCase{"InfiniteCrawlSpeed", 1e30f, inf, true},
+                    // An unrecognised type has a crawl speed of zero.
+                    MarginCase{"UnrecognisedBelowFive", 4.99f, 0, true},
+                    MarginCase{"UnrecognisedAtFive", 5, 0, false}),
     [](const testing::TestParamInfo<MarginCase>& row) { return row.param.name; });
 
 }  // namespace

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 
 #include "expect_math_failure.h"
 #include "model/speed_curve.h"
@@ -40,18 +40,18 @@ TEST_P(CurvePosition, MatchesToTheLastBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Speeds, CurvePosition,
-    testing::Values(
-        PositionCase{"TwoLaneAt80", two_lane_at_4, 80, 0.48237923f},
-        PositionCase{"TwoLaneAt75", two_lane_at_4, 75, 0.62036973f},
-        // Dividing by zero gives a ratio of minus infinity.
-        PositionCase{"AtUpperSpeed", two_lane_at_4, 127.16829f, std::nullopt},
-        PositionCase{"AboveUpperSpeed", two_lane_at_4, 150, std::nullopt},
-        // The ratio is exactly zero, which is not above zero.
-        PositionCase{"AtLowerSpeed", two_lane_at_4, 55.57528f, std::nullopt},
-        PositionCase{"BelowLowerSpeed", two_lane_at_4, double(60.56f) - 5, std::nullopt},
-        PositionCase{"AllZeroCurve", SpeedCurve{}, 80, std::nullopt},
-        // A ratio of plus infinity puts the speed infinitely far back.
-        PositionCase{"RisingCurveAtUpperSpeed", rising, 100, -inf}),
+    testing::Values(PositionCase{"TwoLaneAt80", two_lane_at_4, 80, 0.48237923f},
+                    PositionCase{"TwoLaneAt75", two_lane_at_4, 75, 0.62036973f},
+                    // Dividing by zero gives a ratio of minus infinity.
+                    PositionCase{"AtUpperSpeed", two_lane_at_4, 127.16829f, std::nullopt},
+                    PositionCase{"AboveUpperSpeed", two_lane_at_4, 150, std::nullopt},
+                    // The ratio is exactly zero, which is not above zero.
+                    PositionCase{"AtLowerSpeed", two_lane_at_4, 55.57528f, std::nullopt},
+                    PositionCase{"BelowLowerSpeed", two_lane_at_4, double(60.56f) - 5,
+                                 std::nullopt},
+                    PositionCase{"AllZeroCurve", SpeedCurve{}, 80, std::nullopt},
+                    // A ratio of plus infinity puts the speed infinitely far back.
+                    PositionCase{"RisingCurveAtUpperSpeed", rising, 100, -inf}),
     [](const testing::TestParamInfo<PositionCase>& row) { return row.param.name; });
 
 TEST(CurvePositionFailure, NaNRatioFailsInTheLogarithm) {
@@ -61,10 +61,9 @@ TEST(CurvePositionFailure, NaNRatioFailsInTheLogarithm) {
                       MathKind::domain);
 }
 
-CriticalLength stage(HighwayKind kind, float entry_speed, float grade,
-                     float grade_length) {
-  return value_of(critical_length_for(value_of(speed_curve_for(kind, grade)),
-                                      entry_speed, grade_length));
+CriticalLength stage(HighwayKind kind, float entry_speed, float grade, float grade_length) {
+  return value_of(
+      critical_length_for(value_of(speed_curve_for(kind, grade)), entry_speed, grade_length));
 }
 
 struct VerdictCase {
@@ -95,12 +94,11 @@ TEST_P(VerdictAt, TurnsExactlyAtTheCriticalLength) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VerdictAt,
-    testing::Values(
-        VerdictCase{"TwoLane80At4", HighwayKind::two_lane, 80, 4, 137.99051f},
-        VerdictCase{"TwoLane100At1", HighwayKind::two_lane, 100, 1, 652.695f},
-        VerdictCase{"Multilane100At3", HighwayKind::multilane, 100, 3, 168.1444f},
-        VerdictCase{"Freeway110At5", HighwayKind::freeway, 110, 5, 92.85109f},
-        VerdictCase{"Freeway120At0", HighwayKind::freeway, 120, 0, 1167.2133f}),
+    testing::Values(VerdictCase{"TwoLane80At4", HighwayKind::two_lane, 80, 4, 137.99051f},
+                    VerdictCase{"TwoLane100At1", HighwayKind::two_lane, 100, 1, 652.695f},
+                    VerdictCase{"Multilane100At3", HighwayKind::multilane, 100, 3, 168.1444f},
+                    VerdictCase{"Freeway110At5", HighwayKind::freeway, 110, 5, 92.85109f},
+                    VerdictCase{"Freeway120At0", HighwayKind::freeway, 120, 0, 1167.2133f}),
     [](const testing::TestParamInfo<VerdictCase>& row) { return row.param.name; });
 
 TEST(NoSolution, NamesTheSpeedTheCurveNeverReaches) {

@@ -38,8 +38,8 @@ TEST(FormatFixedPaths, AgreeOnFieldSizedValues) {
 }
 
 TEST(FormatFixedPaths, AgreeAtTheEdgesOfTheShortPath) {
-  const float edges[] = {0.0f, -0.0f, 1e-45f, -1e-45f, 1.1754944e-38f, 0.015625f,
-                         0.125f, 0.5f, 2.5f, 1e10f, 9.9999e17f, 1.8e19f, 3.4028235e38f};
+  const float edges[] = {0.0f, -0.0f, 1e-45f, -1e-45f,    1.1754944e-38f, 0.015625f,    0.125f,
+                         0.5f, 2.5f,  1e10f,  9.9999e17f, 1.8e19f,        3.4028235e38f};
   for (const float value : edges)
     for (int decimals = 0; decimals <= 12; ++decimals)
       for (int width = 1; width <= 40; width += 13) expect_same_field(value, width, decimals);

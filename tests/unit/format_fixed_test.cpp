@@ -44,21 +44,21 @@ const std::string true_min_digits =
 
 TEST(FormatFixed, RoundsTheStoredValueHalfToEven) {
   expect_fields({
-      {2.125f, 7, 2, "   2.12"},     // exactly halfway: to the even digit
+      {2.125f, 7, 2, "   2.12"},  // exactly halfway: to the even digit
       {2.375f, 7, 2, "   2.38"},
       {80.25f, 7, 1, "   80.2"},
       {80.75f, 7, 1, "   80.8"},
-      {80.35f, 7, 1, "   80.3"},     // stored just below 80.35
-      {0.15f, 7, 1, "    0.2"},      // stored just above 0.15
-      {2.675f, 7, 2, "   2.67"},     // stored just below 2.675
-      {0.5f, 4, 0, "  0."},          // halfway between 0 and 1
+      {80.35f, 7, 1, "   80.3"},  // stored just below 80.35
+      {0.15f, 7, 1, "    0.2"},   // stored just above 0.15
+      {2.675f, 7, 2, "   2.67"},  // stored just below 2.675
+      {0.5f, 4, 0, "  0."},       // halfway between 0 and 1
       {1.5f, 4, 0, "  2."},
       {2.5f, 4, 0, "  2."},
       {-2.5f, 4, 0, " -2."},
-      {9.95f, 7, 1, "    9.9"},      // stored just below 9.95
-      {9.96f, 7, 1, "   10.0"},      // carry into a new integer digit
+      {9.95f, 7, 1, "    9.9"},  // stored just below 9.95
+      {9.96f, 7, 1, "   10.0"},  // carry into a new integer digit
       {0.96f, 7, 1, "    1.0"},
-      {999.995f, 7, 2, " 999.99"},   // stored just below 999.995
+      {999.995f, 7, 2, " 999.99"},  // stored just below 999.995
       {137.99051f, 8, 1, "   138.0"},
       {55.539764f, 7, 1, "   55.5"},
   });
@@ -87,11 +87,11 @@ TEST(FormatFixed, WritesMinusOnlyForNegativeValuesThatStayNonzero) {
   expect_fields({
       {-0.5f, 6, 2, " -0.50"},
       {-0.004f, 7, 2, "   0.00"},
-      {-0.005f, 7, 2, "   0.00"},    // stored just above -0.005
+      {-0.005f, 7, 2, "   0.00"},  // stored just above -0.005
       {-0.0f, 7, 1, "    0.0"},
       {-0.0f, 1, 0, "."},
-      {-0.05f, 7, 1, "   -0.1"},     // stored just beyond -0.05
-      {-0.5f, 3, 0, " 0."},          // halfway, to the even zero
+      {-0.05f, 7, 1, "   -0.1"},  // stored just beyond -0.05
+      {-0.5f, 3, 0, " 0."},       // halfway, to the even zero
       {-FLT_TRUE_MIN, 7, 2, "   0.00"},
       {-1e-30f, 3, 0, " 0."},
       {-0.006f, 7, 2, "  -0.01"},
@@ -100,7 +100,7 @@ TEST(FormatFixed, WritesMinusOnlyForNegativeValuesThatStayNonzero) {
 
 TEST(FormatFixed, ShowsAsterisksWhenTheNumberNeedsMoreThanTheWidth) {
   expect_fields({
-      {-99.99f, 6, 2, "-99.99"},     // fills the field exactly
+      {-99.99f, 6, 2, "-99.99"},  // fills the field exactly
       {-100.0f, 6, 2, "******"},
       {-100.0f, 7, 2, "-100.00"},
       {999.99f, 6, 2, "999.99"},
@@ -121,7 +121,7 @@ TEST(FormatFixed, PutsTheLeadingZeroOnlyWhenThereIsRoomForIt) {
   expect_fields({
       {0.5f, 7, 2, "   0.50"},
       {0.5f, 4, 2, "0.50"},
-      {0.5f, 3, 2, ".50"},           // length needed equals the width
+      {0.5f, 3, 2, ".50"},  // length needed equals the width
       {0.5f, 2, 2, "**"},
       {-0.5f, 5, 2, "-0.50"},
       {-0.5f, 4, 2, "-.50"},
@@ -135,8 +135,8 @@ TEST(FormatFixed, PutsTheLeadingZeroOnlyWhenThereIsRoomForIt) {
 
 TEST(FormatFixed, ShowsNaNOfAnySignAndPayload) {
   const float quiet = std::numeric_limits<float>::quiet_NaN();
-  for (float not_a_number : {quiet, -quiet, from_bits(0x7F800001), from_bits(0xFFFFFFFF),
-                    from_bits(0x7FC12345)}) {
+  for (float not_a_number :
+       {quiet, -quiet, from_bits(0x7F800001), from_bits(0xFFFFFFFF), from_bits(0x7FC12345)}) {
     expect_fields({
         {not_a_number, 7, 1, " NaN   "},
         {not_a_number, 8, 1, " NaN    "},
@@ -165,8 +165,8 @@ TEST(FormatFixed, ShowsInfinityOnlyWhenTheWordFits) {
 
 // The field rules applied to rounded digits: `integer` has no leading zeros
 // (empty for zero) and `fraction` exactly d digits.
-std::string reference_layout(bool negative, const std::string& integer,
-                             const std::string& fraction, int width) {
+std::string reference_layout(bool negative, const std::string& integer, const std::string& fraction,
+                             int width) {
   const bool zero = integer.empty() && fraction.find_first_not_of('0') == std::string::npos;
   const std::string sign = negative && !zero ? "-" : "";
   std::string body = sign + integer + "." + fraction;
@@ -204,11 +204,20 @@ std::string reference_field(float value, int width, int decimals) {
 // hide a wrong field.
 TEST(FormatFixedReference, AgreesWithTheTables) {
   const std::vector<FieldCase> cases = {
-      {2.125f, 7, 2, "   2.12"}, {80.35f, 7, 1, "   80.3"},  {0.15f, 7, 1, "    0.2"},
-      {-0.005f, 7, 2, "   0.00"}, {-0.05f, 7, 1, "   -0.1"}, {0.5f, 3, 2, ".50"},
-      {-0.5f, 4, 2, "-.50"},      {99999.96f, 7, 1, "*******"}, {9.96f, 7, 1, "   10.0"},
-      {0.5f, 4, 0, "  0."},       {1.5f, 4, 0, "  2."},        {-0.5f, 3, 0, " 0."},
-      {-0.0f, 1, 0, "."},         {5.0f, 1, 0, "*"},
+      {2.125f, 7, 2, "   2.12"},
+      {80.35f, 7, 1, "   80.3"},
+      {0.15f, 7, 1, "    0.2"},
+      {-0.005f, 7, 2, "   0.00"},
+      {-0.05f, 7, 1, "   -0.1"},
+      {0.5f, 3, 2, ".50"},
+      {-0.5f, 4, 2, "-.50"},
+      {99999.96f, 7, 1, "*******"},
+      {9.96f, 7, 1, "   10.0"},
+      {0.5f, 4, 0, "  0."},
+      {1.5f, 4, 0, "  2."},
+      {-0.5f, 3, 0, " 0."},
+      {-0.0f, 1, 0, "."},
+      {5.0f, 1, 0, "*"},
       {FLT_MAX, 41, 0, " 340282346638528859811704183484516925440."},
       {0.1f, 32, 30, "0.100000001490116119384765625000"},
   };
@@ -254,15 +263,14 @@ TEST(FormatFixedSweep, EveryFloatFrom80To81InTheSpeedField) {
 
 TEST(FormatFixedSweep, EveryFloatNearTheFieldLimits) {
   MismatchLog log;
-  for (float limit : {99999.95f, 999999.95f, 9999.995f, 999.995f, -9999.95f, -999.995f,
-                      -99.995f, 0.05f, -0.05f, 0.005f, -0.005f}) {
+  for (float limit : {99999.95f, 999999.95f, 9999.995f, 999.995f, -9999.95f, -999.995f, -99.995f,
+                      0.05f, -0.05f, 0.005f, -0.005f}) {
     const std::uint32_t centre = std::bit_cast<std::uint32_t>(limit);
     for (std::uint32_t bits = centre - 500; bits < centre + 500; ++bits) {
       const float value = from_bits(bits);
       for (int width = 6; width <= 8; ++width)
         for (int decimals = 1; decimals <= 2; ++decimals)
-          if (!log.check(value, width, decimals, reference_field(value, width, decimals)))
-            return;
+          if (!log.check(value, width, decimals, reference_field(value, width, decimals))) return;
     }
   }
   RecordProperty("checked", std::to_string(log.checked()));
@@ -292,8 +300,8 @@ TEST(FormatFixedSweep, FloatsNearestToDecimalHalfwayPoints) {
     for (int n = 0; n < 2000; ++n) {
       const double halfway = (n * 7919 % 100000000 + 0.5) / scale;
       const float nearest = static_cast<float>(halfway);
-      for (float value = std::nextafter(std::nextafter(nearest, 0.0f), 0.0f), end =
-               std::nextafter(std::nextafter(nearest, inf), inf);
+      for (float value = std::nextafter(std::nextafter(nearest, 0.0f), 0.0f),
+                 end = std::nextafter(std::nextafter(nearest, inf), inf);
            value <= end; value = std::nextafter(value, inf))
         if (!log.check(value, 16, decimals, reference_field(value, 16, decimals))) return;
     }
@@ -320,14 +328,12 @@ TEST(FormatFixedSweep, EveryBinadeWithManyDecimals) {
   std::mt19937 random(7);
   for (std::uint32_t biased = 0; biased < 255; ++biased) {
     const auto any_mantissa = [&] { return static_cast<std::uint32_t>(random() & 0x7FFFFF); };
-    for (std::uint32_t mantissa :
-         {0u, 1u, 0x7FFFFFu, any_mantissa(), any_mantissa()}) {
+    for (std::uint32_t mantissa : {0u, 1u, 0x7FFFFFu, any_mantissa(), any_mantissa()}) {
       const float magnitude = from_bits(biased << 23 | mantissa);
       for (float value : {magnitude, -magnitude}) {
         for (int decimals : {0, 1, 2, 7, 21, 46, 100, 148, 149, 170}) {
           for (int width : {1, 9, 200}) {
-            if (!log.check(value, width, decimals, reference_field(value, width, decimals)))
-              return;
+            if (!log.check(value, width, decimals, reference_field(value, width, decimals))) return;
           }
         }
       }

@@ -87,41 +87,40 @@ TEST_P(FirstRead, StoresHighwayType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, FirstRead,
-    testing::Values(
-        TypeCase{"Plain", "TWO\n", padded("TWO")},
-        TypeCase{"NumbersOnTypeLineIgnored", "TWO 70 3 500\n", padded("TWO")},
-        TypeCase{"EndsAtComma", "FREEWAY,more\n", padded("FREEWAY")},
-        TypeCase{"EndsAtBlank", "FREEWAY more\n", padded("FREEWAY")},
-        TypeCase{"EndsAtTab", "MULTI\tx\n", padded("MULTI")},
-        TypeCase{"EndsAtSlash", "TWO/x\n", padded("TWO")},
-        TypeCase{"EndsAtNul", std::string("TW\0O\n", 5), padded("TW")},
-        TypeCase{"SurroundingBlanks", "   MULTI   \n", padded("MULTI")},
-        TypeCase{"Apostrophes", "'MULTI'\n", padded("MULTI")},
-        TypeCase{"QuotationMarks", "\"MULTI\"\n", padded("MULTI")},
-        TypeCase{"QuotedTrailingBlank", "'TWO '\n", padded("TWO")},
-        TypeCase{"QuotedLeadingBlank", "' TWO'\n", padded(" TWO")},
-        TypeCase{"QuotedSeparatorsAreText", "'A, B/C\"D'\n", padded("A, B/C\"D")},
-        TypeCase{"DoubledDelimiter", "'IT''S'\n", padded("IT'S")},
-        TypeCase{"DoubledOtherQuote", "\"A''B\"\"C\"\n", padded("A''B\"C")},
-        TypeCase{"QuotesInsideUnquoted", "a'b(c)\n", padded("a'b(c)")},
-        TypeCase{"LowerCaseKept", "two\n", padded("two")},
-        TypeCase{"EightLetters", "FREEWAYS\n", padded("FREEWAYS")},
-        TypeCase{"ElevenLetters", "ABCDEFGHIJK\n", "ABCDEFGHIJ"},
-        TypeCase{"ByteOrderMark", "\xEF\xBB\xBFTWO\n", padded("\xEF\xBB\xBFTWO")},
-        TypeCase{"EmptyQuoted", "''\n", padded("")},
-        TypeCase{"CommaIsNull", ",\n", zero_type},
-        TypeCase{"SlashEndsRead", "/\n", zero_type},
-        TypeCase{"EmptyAndBlankLinesBefore", "\n \t \nTWO\n", padded("TWO")},
-        TypeCase{"OverTwoLines", "'TW\nO'\n", padded("TWO")},
-        TypeCase{"DelimiterLastOnLineCloses", "'TW'\n", padded("TW")},
-        TypeCase{"OpenedLastOnLine", "'\nTWO'\n", padded("TWO")},
-        TypeCase{"RepeatedQuoted", "3*'TWO'\n", padded("TWO")},
-        TypeCase{"ZeroRepeatQuoted", "0*'TWO'\n", padded("TWO")},
-        TypeCase{"RepeatedNull", "2*\n", zero_type},
-        TypeCase{"RepeatedNullBeforeComma", "1*,TWO\n", zero_type},
-        TypeCase{"ParenthesisIsText", "(TWO)\n", padded("(TWO)")},
-        TypeCase{"TruthLetterIsText", "T\n", padded("T")},
-        TypeCase{"DigitsAreText", "2TWO\n", padded("2TWO")}));
+    testing::Values(TypeCase{"Plain", "TWO\n", padded("TWO")},
+                    TypeCase{"NumbersOnTypeLineIgnored", "TWO 70 3 500\n", padded("TWO")},
+                    TypeCase{"EndsAtComma", "FREEWAY,more\n", padded("FREEWAY")},
+                    TypeCase{"EndsAtBlank", "FREEWAY more\n", padded("FREEWAY")},
+                    TypeCase{"EndsAtTab", "MULTI\tx\n", padded("MULTI")},
+                    TypeCase{"EndsAtSlash", "TWO/x\n", padded("TWO")},
+                    TypeCase{"EndsAtNul", std::string("TW\0O\n", 5), padded("TW")},
+                    TypeCase{"SurroundingBlanks", "   MULTI   \n", padded("MULTI")},
+                    TypeCase{"Apostrophes", "'MULTI'\n", padded("MULTI")},
+                    TypeCase{"QuotationMarks", "\"MULTI\"\n", padded("MULTI")},
+                    TypeCase{"QuotedTrailingBlank", "'TWO '\n", padded("TWO")},
+                    TypeCase{"QuotedLeadingBlank", "' TWO'\n", padded(" TWO")},
+                    TypeCase{"QuotedSeparatorsAreText", "'A, B/C\"D'\n", padded("A, B/C\"D")},
+                    TypeCase{"DoubledDelimiter", "'IT''S'\n", padded("IT'S")},
+                    TypeCase{"DoubledOtherQuote", "\"A''B\"\"C\"\n", padded("A''B\"C")},
+                    TypeCase{"QuotesInsideUnquoted", "a'b(c)\n", padded("a'b(c)")},
+                    TypeCase{"LowerCaseKept", "two\n", padded("two")},
+                    TypeCase{"EightLetters", "FREEWAYS\n", padded("FREEWAYS")},
+                    TypeCase{"ElevenLetters", "ABCDEFGHIJK\n", "ABCDEFGHIJ"},
+                    TypeCase{"ByteOrderMark", "\xEF\xBB\xBFTWO\n", padded("\xEF\xBB\xBFTWO")},
+                    TypeCase{"EmptyQuoted", "''\n", padded("")},
+                    TypeCase{"CommaIsNull", ",\n", zero_type},
+                    TypeCase{"SlashEndsRead", "/\n", zero_type},
+                    TypeCase{"EmptyAndBlankLinesBefore", "\n \t \nTWO\n", padded("TWO")},
+                    TypeCase{"OverTwoLines", "'TW\nO'\n", padded("TWO")},
+                    TypeCase{"DelimiterLastOnLineCloses", "'TW'\n", padded("TW")},
+                    TypeCase{"OpenedLastOnLine", "'\nTWO'\n", padded("TWO")},
+                    TypeCase{"RepeatedQuoted", "3*'TWO'\n", padded("TWO")},
+                    TypeCase{"ZeroRepeatQuoted", "0*'TWO'\n", padded("TWO")},
+                    TypeCase{"RepeatedNull", "2*\n", zero_type},
+                    TypeCase{"RepeatedNullBeforeComma", "1*,TWO\n", zero_type},
+                    TypeCase{"ParenthesisIsText", "(TWO)\n", padded("(TWO)")},
+                    TypeCase{"TruthLetterIsText", "T\n", padded("T")},
+                    TypeCase{"DigitsAreText", "2TWO\n", padded("2TWO")}));
 
 TEST(FirstRead, RepeatOfUnquotedTypeIsSyntaxError) {
   for (const char* line : {"2*TWO\n", "1*T\n", "2*80\n", "2*3*'TWO'\n"})
@@ -143,8 +142,10 @@ TEST(FirstRead, TextUpTo2049Characters) {
   EXPECT_EQ(read_bytes("'" + std::string(2048, 'x') + "'''\n80 4 600\n").failure(), 0);
   EXPECT_EQ(read_bytes("'" + std::string(2049, 'x') + "'''\n80 4 600\n").failure(), 59);
   // Line ends inside a quoted value add nothing to its length.
-  EXPECT_EQ(read_bytes("'" + std::string(1000, 'x') + "\n" + std::string(1049, 'y') +
-                       "'\n80 4 600\n").failure(), 0);
+  EXPECT_EQ(
+      read_bytes("'" + std::string(1000, 'x') + "\n" + std::string(1049, 'y') + "'\n80 4 600\n")
+          .failure(),
+      0);
 }
 
 // ---------------------------------------------------------------------------
@@ -178,81 +179,77 @@ TEST_P(SecondRead, StoresNumbersOrFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Separators, SecondRead,
-    testing::Values(
-        NumbersCase{"Blanks", "80 4 600\n", 0, 80, 4, 600},
-        NumbersCase{"Commas", "80,4,600\n", 0, 80, 4, 600},
-        NumbersCase{"BlanksAroundCommas", "80 , 4 , 600\n", 0, 80, 4, 600},
-        NumbersCase{"Tabs", "80\t4\t600\n", 0, 80, 4, 600},
-        NumbersCase{"OverLines", "80\n4\n\n600\n", 0, 80, 4, 600},
-        NumbersCase{"CommaStartsNextLine", "80\n,4,600\n", 0, 80, 4, 600},
-        NumbersCase{"CommaEndsLineCommaStartsNext", "80,\n,600\n", 0, 80, 0, 600},
-        NumbersCase{"TwoCommas", "80,,600\n", 0, 80, 0, 600},
-        NumbersCase{"CommaBlankComma", "80, ,600\n", 0, 80, 0, 600},
-        NumbersCase{"ThreeCommas", "80,,,600\n", 0, 80, 0, 0},
-        NumbersCase{"LeadingComma", ",4,600\n", 0, 0, 4, 600},
-        NumbersCase{"BlankLineThenLeadingComma", "\n  ,4,600\n", 0, 0, 4, 600},
-        NumbersCase{"SlashEnds", "80 4 / 600\n", 0, 80, 4, 0},
-        NumbersCase{"SlashAfterOne", "80 /\n", 0, 80, 0, 0},
-        NumbersCase{"SlashTouching", "80/600\n", 0, 80, 0, 0},
-        NumbersCase{"RestOfLineIgnored", "80 4 600 700 x\n1 2 3\n", 0, 80, 4, 600},
-        NumbersCase{"Semicolons", "80;4;600\n", 59},
-        NumbersCase{"TooFew", "80 4\n", 24, 80, 4},
-        NumbersCase{"NoNumberLine", "", 24},
-        NumbersCase{"BlankLinesOnly", "\n \n\t\n", 24}));
+    testing::Values(NumbersCase{"Blanks", "80 4 600\n", 0, 80, 4, 600},
+                    NumbersCase{"Commas", "80,4,600\n", 0, 80, 4, 600},
+                    NumbersCase{"BlanksAroundCommas", "80 , 4 , 600\n", 0, 80, 4, 600},
+                    NumbersCase{"Tabs", "80\t4\t600\n", 0, 80, 4, 600},
+                    NumbersCase{"OverLines", "80\n4\n\n600\n", 0, 80, 4, 600},
+                    NumbersCase{"CommaStartsNextLine", "80\n,4,600\n", 0, 80, 4, 600},
+                    NumbersCase{"CommaEndsLineCommaStartsNext", "80,\n,600\n", 0, 80, 0, 600},
+                    NumbersCase{"TwoCommas", "80,,600\n", 0, 80, 0, 600},
+                    NumbersCase{"CommaBlankComma", "80, ,600\n", 0, 80, 0, 600},
+                    NumbersCase{"ThreeCommas", "80,,,600\n", 0, 80, 0, 0},
+                    NumbersCase{"LeadingComma", ",4,600\n", 0, 0, 4, 600},
+                    NumbersCase{"BlankLineThenLeadingComma", "\n  ,4,600\n", 0, 0, 4, 600},
+                    NumbersCase{"SlashEnds", "80 4 / 600\n", 0, 80, 4, 0},
+                    NumbersCase{"SlashAfterOne", "80 /\n", 0, 80, 0, 0},
+                    NumbersCase{"SlashTouching", "80/600\n", 0, 80, 0, 0},
+                    NumbersCase{"RestOfLineIgnored", "80 4 600 700 x\n1 2 3\n", 0, 80, 4, 600},
+                    NumbersCase{"Semicolons", "80;4;600\n", 59},
+                    NumbersCase{"TooFew", "80 4\n", 24, 80, 4}, NumbersCase{"NoNumberLine", "", 24},
+                    NumbersCase{"BlankLinesOnly", "\n \n\t\n", 24}));
 
 INSTANTIATE_TEST_SUITE_P(
     Repeats, SecondRead,
-    testing::Values(
-        NumbersCase{"AllThree", "3*80\n", 0, 80, 80, 80},
-        NumbersCase{"TwoThenOne", "2*80 600\n", 0, 80, 80, 600},
-        NumbersCase{"OneThenTwo", "80,2*4.5\n", 0, 80, 4.5F, 4.5F},
-        NumbersCase{"PastTheLastVariable", "80 5*4\n", 0, 80, 4, 4},
-        NumbersCase{"HugeCount", "123456789012345678901234567890*7\n", 0, 7, 7, 7},
-        NumbersCase{"ZeroCountServesOne", "0*5 4 600\n", 0, 5, 4, 600},
-        NumbersCase{"NullsBeforeComma", "2*,600\n", 0, 0, 0, 600},
-        NumbersCase{"NullsBeforeBlank", "2* 600\n", 0, 0, 0, 600},
-        NumbersCase{"NullsAtLineEnd", "2*\n600\n", 0, 0, 0, 600},
-        NumbersCase{"ZeroNulls", "0*,4,600\n", 0, 0, 4, 600},
-        NumbersCase{"NullsThenComma", "1*,,600\n", 0, 0, 0, 600},
-        NumbersCase{"RepeatedTruth", "3*t\n", 0, -1, -1, -1},
-        NumbersCase{"RepeatedPair", "2*(5,6) 7\n", 0, 5, 5, 7},
-        NumbersCase{"RepeatedSlash", "80 2*/ 9\n", 0, 80, 0, 0},
-        NumbersCase{"RepeatOfRepeat", "2*3*5\n", 59},
-        NumbersCase{"RepeatedBadNumber", "80 2*4x\n", 59, 80},
-        NumbersCase{"RepeatedQuoted", "2*'4' 600\n", 64}));
+    testing::Values(NumbersCase{"AllThree", "3*80\n", 0, 80, 80, 80},
+                    NumbersCase{"TwoThenOne", "2*80 600\n", 0, 80, 80, 600},
+                    NumbersCase{"OneThenTwo", "80,2*4.5\n", 0, 80, 4.5F, 4.5F},
+                    NumbersCase{"PastTheLastVariable", "80 5*4\n", 0, 80, 4, 4},
+                    NumbersCase{"HugeCount", "123456789012345678901234567890*7\n", 0, 7, 7, 7},
+                    NumbersCase{"ZeroCountServesOne", "0*5 4 600\n", 0, 5, 4, 600},
+                    NumbersCase{"NullsBeforeComma", "2*,600\n", 0, 0, 0, 600},
+                    NumbersCase{"NullsBeforeBlank", "2* 600\n", 0, 0, 0, 600},
+                    NumbersCase{"NullsAtLineEnd", "2*\n600\n", 0, 0, 0, 600},
+                    NumbersCase{"ZeroNulls", "0*,4,600\n", 0, 0, 4, 600},
+                    NumbersCase{"NullsThenComma", "1*,,600\n", 0, 0, 0, 600},
+                    NumbersCase{"RepeatedTruth", "3*t\n", 0, -1, -1, -1},
+                    NumbersCase{"RepeatedPair", "2*(5,6) 7\n", 0, 5, 5, 7},
+                    NumbersCase{"RepeatedSlash", "80 2*/ 9\n", 0, 80, 0, 0},
+                    NumbersCase{"RepeatOfRepeat", "2*3*5\n", 59},
+                    NumbersCase{"RepeatedBadNumber", "80 2*4x\n", 59, 80},
+                    NumbersCase{"RepeatedQuoted", "2*'4' 600\n", 64}));
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SecondRead,
-    testing::Values(
-        NumbersCase{"Exponents", "8E1 4.0 6.0D2\n", 0, 80, 4, 600},
-        NumbersCase{"PeriodsAndSignExponent", "80. .4E1 6+2\n", 0, 80, 4, 600},
-        NumbersCase{"Negative", "80 -4 600\n", 0, 80, -4, 600},
-        NumbersCase{"Four", "80 four 600\n", 0, 80, 0, 600},
-        NumbersCase{"SmallT", "80 t 600\n", 0, 80, -1, 600},
-        NumbersCase{"Ten", "80 ten 600\n", 0, 80, -1, 600},
-        NumbersCase{"PeriodTruth", "80 .TRUE. .f\n", 0, 80, -1, 0},
-        NumbersCase{"TruthWithAsterisk", "80 T*x 600\n", 0, 80, -1, 600},
-        NumbersCase{"TruthBeforeParenthesis", "80 T) 600\n", 59, 80, -1},
-        NumbersCase{"Pair", "(80,1) 4 600\n", 0, 80, 4, 600},
-        NumbersCase{"PairWithBlanks", "( 80 , -1.5E2 ),4,600\n", 0, 80, 4, 600},
-        NumbersCase{"PairLast", "80 4 (600,0)\n", 0, 80, 4, 600},
-        NumbersCase{"PairSecondNotDigit", "(80,.5) 4 600\n", 59},
-        NumbersCase{"PairSecondBad", "(80,5x) 4 600\n", 59},
-        NumbersCase{"PairSecondTooLarge", "(80,1E39) 4 600\n", 64},
-        NumbersCase{"PairNoComma", "(80 1) 4 600\n", 59},
-        NumbersCase{"PairUnclosed", "(80,1 4 600\n", 59},
-        NumbersCase{"PairOverLines", "(80,\n1) 4 600\n", 59},
-        NumbersCase{"PairFollowedByText", "(80,1)x 4 600\n", 59},
-        NumbersCase{"ClosingParenthesis", "80 ) 600\n", 59, 80},
-        NumbersCase{"TrailingLetter", "80 4 600x\n", 59, 80, 4},
-        NumbersCase{"Word", "80 4 six\n", 59, 80, 4},
-        NumbersCase{"AsteriskAfterNumber", "80 4.0*2 600\n", 59, 80, 4},
-        NumbersCase{"TooLarge", "80 4 1E39\n", 64, 80, 4},
-        NumbersCase{"LeftOver", "80 1E2.5 600\n", 64, 80},
-        NumbersCase{"Quoted", "'80' 4 600\n", 64},
-        NumbersCase{"QuotedOverLines", "\"8\n0\" 4 600\n", 64},
-        NumbersCase{"QuotedUnterminated", "80 '4 600\n", 24, 80},
-        NumbersCase{"QuotedTooLong", "'" + std::string(2050, '8') + "' 4 600\n", 59}));
+    testing::Values(NumbersCase{"Exponents", "8E1 4.0 6.0D2\n", 0, 80, 4, 600},
+                    NumbersCase{"PeriodsAndSignExponent", "80. .4E1 6+2\n", 0, 80, 4, 600},
+                    NumbersCase{"Negative", "80 -4 600\n", 0, 80, -4, 600},
+                    NumbersCase{"Four", "80 four 600\n", 0, 80, 0, 600},
+                    NumbersCase{"SmallT", "80 t 600\n", 0, 80, -1, 600},
+                    NumbersCase{"Ten", "80 ten 600\n", 0, 80, -1, 600},
+                    NumbersCase{"PeriodTruth", "80 .TRUE. .f\n", 0, 80, -1, 0},
+                    NumbersCase{"TruthWithAsterisk", "80 T*x 600\n", 0, 80, -1, 600},
+                    NumbersCase{"TruthBeforeParenthesis", "80 T) 600\n", 59, 80, -1},
+                    NumbersCase{"Pair", "(80,1) 4 600\n", 0, 80, 4, 600},
+                    NumbersCase{"PairWithBlanks", "( 80 , -1.5E2 ),4,600\n", 0, 80, 4, 600},
+                    NumbersCase{"PairLast", "80 4 (600,0)\n", 0, 80, 4, 600},
+                    NumbersCase{"PairSecondNotDigit", "(80,.5) 4 600\n", 59},
+                    NumbersCase{"PairSecondBad", "(80,5x) 4 600\n", 59},
+                    NumbersCase{"PairSecondTooLarge", "(80,1E39) 4 600\n", 64},
+                    NumbersCase{"PairNoComma", "(80 1) 4 600\n", 59},
+                    NumbersCase{"PairUnclosed", "(80,1 4 600\n", 59},
+                    NumbersCase{"PairOverLines", "(80,\n1) 4 600\n", 59},
+                    NumbersCase{"PairFollowedByText", "(80,1)x 4 600\n", 59},
+                    NumbersCase{"ClosingParenthesis", "80 ) 600\n", 59, 80},
+                    NumbersCase{"TrailingLetter", "80 4 600x\n", 59, 80, 4},
+                    NumbersCase{"Word", "80 4 six\n", 59, 80, 4},
+                    NumbersCase{"AsteriskAfterNumber", "80 4.0*2 600\n", 59, 80, 4},
+                    NumbersCase{"TooLarge", "80 4 1E39\n", 64, 80, 4},
+                    NumbersCase{"LeftOver", "80 1E2.5 600\n", 64, 80},
+                    NumbersCase{"Quoted", "'80' 4 600\n", 64},
+                    NumbersCase{"QuotedOverLines", "\"8\n0\" 4 600\n", 64},
+                    NumbersCase{"QuotedUnterminated", "80 '4 600\n", 24, 80},
+                    NumbersCase{"QuotedTooLong", "'" + std::string(2050, '8') + "' 4 600\n", 59}));
 
 // ---------------------------------------------------------------------------
 // Lines.
@@ -297,9 +294,8 @@ TEST(Lines, NoLengthLimit) {
   // boundary between lines.
   for (const std::size_t blanks : {8191u, 8192u, 8193u, 70000u, 300000u}) {
     const std::string filler(blanks, ' ');
-    const ReadOutcome read =
-        read_bytes(filler + "MULTI" + filler + "x\n" + filler + "80" + filler + "4\n" +
-                   std::string(blanks, '\n') + "600" + filler + "\n");
+    const ReadOutcome read = read_bytes(filler + "MULTI" + filler + "x\n" + filler + "80" + filler +
+                                        "4\n" + std::string(blanks, '\n') + "600" + filler + "\n");
     ASSERT_EQ(read.failure(), 0) << blanks;
     EXPECT_EQ(read.type(), padded("MULTI"));
     EXPECT_EQ(read.grade_case.entry_speed, 80);
@@ -343,8 +339,8 @@ TEST(Lines, RunsOfBlankLinesEndWhereTheFirstOtherByteIs) {
   const std::size_t lengths[] = {0, 1, 15, 16, 17, 31, 65534, 65535, 65536, 65537, 131071};
   for (const Layout& layout : layouts) {
     for (std::size_t length : lengths) {
-      const std::string file = empty_lines(length) + layout.type_line +
-                               empty_lines(length) + "80 4 600\r\n";
+      const std::string file =
+          empty_lines(length) + layout.type_line + empty_lines(length) + "80 4 600\r\n";
       for (std::size_t chunk : {std::size_t{0}, std::size_t{4093}}) {
         SCOPED_TRACE(std::string(layout.name) + " after " + std::to_string(length) +
                      (chunk ? " bytes, through a pipe" : " bytes"));
@@ -371,9 +367,9 @@ TEST(Lines, BlankLinesToTheEndAreEndOfFile) {
 // the read must end without waiting for what follows the last line it
 // needs, however that line ends.
 TEST(Lines, ReadWaitsForNoByteAfterTheLastLineItNeeds) {
-  for (const std::string file : {"TWO\n80 4 600\n", "TWO\r\n80 4 600\r\n", "TWO\n80\n4\n600\n",
-                                 "\x1A\x1A\n80 4 600\n", "\x1A\r\r\n80 4 600\n",
-                                 "'TW\n\nO'\n80 4 600\n"}) {
+  for (const std::string file :
+       {"TWO\n80 4 600\n", "TWO\r\n80 4 600\r\n", "TWO\n80\n4\n600\n", "\x1A\x1A\n80 4 600\n",
+        "\x1A\r\r\n80 4 600\n", "'TW\n\nO'\n80 4 600\n"}) {
     SCOPED_TRACE(file);
     int ends[2];
     ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
@@ -506,38 +502,37 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Shape{"Typical", "TWO\r\n80 4 600\r\n", 0, padded("TWO"), 80, 4, 600},
         Shape{"BlanksAndTabsInsideLines",
-              std::string(100, ' ') + "TWO" + std::string(100, '\t') + "x\n80" +
-                  times(50, " \t") + "4" + std::string(100, ' ') + "\n600\n",
+              std::string(100, ' ') + "TWO" + std::string(100, '\t') + "x\n80" + times(50, " \t") +
+                  "4" + std::string(100, ' ') + "\n600\n",
               0, padded("TWO"), 80, 4, 600},
-        Shape{"BlankAndEmptyLines",
-              times(50, "\r\n") + times(50, "\n") + "TWO\r\n" + times(30, " \t\r\n") +
-                  "80 4 600\r\n",
-              0, padded("TWO"), 80, 4, 600},
+        Shape{
+            "BlankAndEmptyLines",
+            times(50, "\r\n") + times(50, "\n") + "TWO\r\n" + times(30, " \t\r\n") + "80 4 600\r\n",
+            0, padded("TWO"), 80, 4, 600},
         Shape{"IgnoredTextAfterTheType",
-              "TWO " + std::string(100, 'x') + "\r\n80 4 600 " + std::string(100, 'y') + "\r\n",
-              0, padded("TWO"), 80, 4, 600},
-        Shape{"QuotedOverEmptyLines", "'TW" + times(100, "\n") + "O'\n80 4 600\n", 0,
+              "TWO " + std::string(100, 'x') + "\r\n80 4 600 " + std::string(100, 'y') + "\r\n", 0,
               padded("TWO"), 80, 4, 600},
+        Shape{"QuotedOverEmptyLines", "'TW" + times(100, "\n") + "O'\n80 4 600\n", 0, padded("TWO"),
+              80, 4, 600},
         Shape{"QuotedOverEmptyCrLfLines", "'TW" + times(100, "\r\n") + "O'\r\n80 4 600\r\n", 0,
               padded("TWO"), 80, 4, 600},
         Shape{"QuotedOverLinesWithLoneCarriageReturn",
               "'T\r" + times(40, "\r\n") + "W" + times(40, "\n") + "'\n80 4 600\n", 0,
               padded("T\rW"), 80, 4, 600},
-        Shape{"QuotedControlZLine", "'TW" + times(40, "\r\n") + "\x1A\r\nO'\r\n80 4 600\r\n",
-              24},
-        Shape{"LeadingZeros", "TWO\n" + zeros + "80 0." + zeros + "4E101 -" + zeros + "600\n",
-              0, padded("TWO"), 80, 4, -600},
+        Shape{"QuotedControlZLine", "'TW" + times(40, "\r\n") + "\x1A\r\nO'\r\n80 4 600\r\n", 24},
+        Shape{"LeadingZeros", "TWO\n" + zeros + "80 0." + zeros + "4E101 -" + zeros + "600\n", 0,
+              padded("TWO"), 80, 4, -600},
         Shape{"TrailingZeros",
               "TWO\n8" + zeros + "E-99 4." + zeros + " 6" + zeros + "." + zeros + "D-98\n", 0,
               padded("TWO"), 80, 4, 600},
-        Shape{"ExponentZeros", "TWO\n8E" + zeros + "1 4D+" + zeros + " 6E-" + zeros + "0" +
-                                   "+" + zeros + "2\n",
-              64, padded("TWO"), 80, 4},
-        Shape{"ExponentZerosAccepted", "TWO\n8E" + zeros + "1 4D+" + zeros + " 6" + "+" + zeros +
-                                           "2\n",
-              0, padded("TWO"), 80, 4, 600},
-        Shape{"ZerosBeforeRepeatCount", "TWO\n" + zeros + "3*" + zeros + "7\n", 0, padded("TWO"),
-              7, 7, 7},
+        Shape{"ExponentZeros",
+              "TWO\n8E" + zeros + "1 4D+" + zeros + " 6E-" + zeros + "0" + "+" + zeros + "2\n", 64,
+              padded("TWO"), 80, 4},
+        Shape{"ExponentZerosAccepted",
+              "TWO\n8E" + zeros + "1 4D+" + zeros + " 6" + "+" + zeros + "2\n", 0, padded("TWO"),
+              80, 4, 600},
+        Shape{"ZerosBeforeRepeatCount", "TWO\n" + zeros + "3*" + zeros + "7\n", 0, padded("TWO"), 7,
+              7, 7},
         Shape{"ZerosBeforeRepeatedType", zeros + "1*'TWO'\n80 4 600\n", 0, padded("TWO"), 80, 4,
               600},
         Shape{"DigitsBeginTheType", "2" + zeros + "TWO\n80 4 600\n", 0, "2000000000", 80, 4, 600},
@@ -626,8 +621,7 @@ TEST(SecondRead, PlainIntegersStoreWhatTheConversionGives) {
     const ReadOutcome general = read_bytes(file);
     const ReadOutcome in_pieces = read_split(file, {5 + tokens[0].size()});
     ASSERT_EQ(general.failure(), in_pieces.failure()) << file;
-    ASSERT_EQ(bits(general.grade_case.entry_speed), bits(in_pieces.grade_case.entry_speed))
-        << file;
+    ASSERT_EQ(bits(general.grade_case.entry_speed), bits(in_pieces.grade_case.entry_speed)) << file;
   }
 }
 

@@ -39,14 +39,15 @@ TEST_P(ModelMathFailure, FailsWithItsKind) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ModelMathFailure,
     testing::Values(
-        MathFailureCase{"ExpJustAboveRange", model_exp, 709.79, MathFunction::exp, MathKind::overflow},
+        MathFailureCase{"ExpJustAboveRange", model_exp, 709.79, MathFunction::exp,
+                        MathKind::overflow},
         MathFailureCase{"ExpHuge", model_exp, 1e300, MathFunction::exp, MathKind::overflow},
         MathFailureCase{"ExpNaN", model_exp, nan, MathFunction::exp, MathKind::domain},
         MathFailureCase{"LogPlusZero", model_log, 0.0, MathFunction::log, MathKind::sing},
         MathFailureCase{"LogMinusZero", model_log, -0.0, MathFunction::log, MathKind::sing},
         MathFailureCase{"LogNegativeNormal", model_log, -1.0, MathFunction::log, MathKind::domain},
-        MathFailureCase{"LogSmallestNegativeNormal", model_log,
-                        -std::numeric_limits<double>::min(), MathFunction::log, MathKind::domain},
+        MathFailureCase{"LogSmallestNegativeNormal", model_log, -std::numeric_limits<double>::min(),
+                        MathFunction::log, MathKind::domain},
         MathFailureCase{"LogMinusInfinity", model_log, -inf, MathFunction::log, MathKind::domain},
         MathFailureCase{"LogNaN", model_log, nan, MathFunction::log, MathKind::domain}),
     [](const testing::TestParamInfo<MathFailureCase>& row) { return row.param.name; });

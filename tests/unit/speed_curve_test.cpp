@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
+#include "expect_math_failure.h"
 #include "model/critical_length.h"
 #include "model/fitted_piece.h"
-#include "expect_math_failure.h"
 
 namespace {
 
@@ -47,33 +47,52 @@ TEST_P(SpeedCurveFigures, MatchToTheLastBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SpeedCurveFigures,
-    testing::Values(
-        CurveCase{"TwoLaneAt4", HighwayKind::two_lane, 4,
-                  {127.16829f, 55.57528f, 0.20701678f, 0.4184038f}},
-        // midpoint and scale leave their first piece together.
-        CurveCase{"TwoLaneAt2", HighwayKind::two_lane, 2,
-                  {146.8835f, 75.528336f, -0.49804997f, 0.7354711f}},
-        CurveCase{"TwoLaneJustAbove2", HighwayKind::two_lane, just_above(2),
-                  {146.8835f, 75.528336f, -0.4889681f, 0.73673993f}},
-        CurveCase{"TwoLaneAt0", HighwayKind::two_lane, 0,
-                  {123.41034f, 105.22409f, -2.17783f, 1.077242f}},
-        CurveCase{"TwoLaneAt1000", HighwayKind::two_lane, 1000,
-                  {106.4775f, 14.71135f, 0.17683999f, 0.07023f}},
-        CurveCase{"MultilaneAt1", HighwayKind::multilane, 1,
-                  {156.12f, 88.15754f, -1.8791288f, 1.1976339f}},
-        // lower_speed, midpoint and scale leave their first piece together.
-        CurveCase{"FreewayAt2_5", HighwayKind::freeway, 2.5f,
-                  {156.51f, 65.99407f, 0.29362506f, 0.7833558f}},
-        CurveCase{"FreewayJustAbove2_5", HighwayKind::freeway, just_above(2.5f),
-                  {156.51f, 66.06896f, 0.29469806f, 0.7891309f}},
-        CurveCase{"FreewayAt0", HighwayKind::freeway, 0,
-                  {194.1675f, 109.11189f, -3.1616137f, 1.7165499f}},
-        // A downgrade is not rejected.
-        CurveCase{"FreewayAtMinus2", HighwayKind::freeway, -2,
-                  {193.9175f, 160.21297f, -8.7128525f, 2.739006f}},
-        // Nothing is computed, so not even a NaN grade ends the run.
-        CurveCase{"UnrecognisedAt4", HighwayKind::unrecognised, 4, {0, 0, 0, 0}},
-        CurveCase{"UnrecognisedAtNaN", HighwayKind::unrecognised, nan, {0, 0, 0, 0}}),
+    testing::Values(CurveCase{"TwoLaneAt4",
+                              HighwayKind::two_lane,
+                              4,
+                              {127.16829f, 55.57528f, 0.20701678f, 0.4184038f}},
+                    // midpoint and scale leave their first piece together.
+                    CurveCase{"TwoLaneAt2",
+                              HighwayKind::two_lane,
+                              2,
+                              {146.8835f, 75.528336f, -0.49804997f, 0.7354711f}},
+                    CurveCase{"TwoLaneJustAbove2",
+                              HighwayKind::two_lane,
+                              just_above(2),
+                              {146.8835f, 75.528336f, -0.4889681f, 0.73673993f}},
+                    CurveCase{"TwoLaneAt0",
+                              HighwayKind::two_lane,
+                              0,
+                              {123.41034f, 105.22409f, -2.17783f, 1.077242f}},
+                    CurveCase{"TwoLaneAt1000",
+                              HighwayKind::two_lane,
+                              1000,
+                              {106.4775f, 14.71135f, 0.17683999f, 0.07023f}},
+                    CurveCase{"MultilaneAt1",
+                              HighwayKind::multilane,
+                              1,
+                              {156.12f, 88.15754f, -1.8791288f, 1.1976339f}},
+                    // lower_speed, midpoint and scale leave their first piece together.
+                    CurveCase{"FreewayAt2_5",
+                              HighwayKind::freeway,
+                              2.5f,
+                              {156.51f, 65.99407f, 0.29362506f, 0.7833558f}},
+                    CurveCase{"FreewayJustAbove2_5",
+                              HighwayKind::freeway,
+                              just_above(2.5f),
+                              {156.51f, 66.06896f, 0.29469806f, 0.7891309f}},
+                    CurveCase{"FreewayAt0",
+                              HighwayKind::freeway,
+                              0,
+                              {194.1675f, 109.11189f, -3.1616137f, 1.7165499f}},
+                    // A downgrade is not rejected.
+                    CurveCase{"FreewayAtMinus2",
+                              HighwayKind::freeway,
+                              -2,
+                              {193.9175f, 160.21297f, -8.7128525f, 2.739006f}},
+                    // Nothing is computed, so not even a NaN grade ends the run.
+                    CurveCase{"UnrecognisedAt4", HighwayKind::unrecognised, 4, {0, 0, 0, 0}},
+                    CurveCase{"UnrecognisedAtNaN", HighwayKind::unrecognised, nan, {0, 0, 0, 0}}),
     [](const testing::TestParamInfo<CurveCase>& row) { return row.param.name; });
 
 using Parameter = float SpeedCurve::*;
@@ -100,13 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The last piece applies above 10 but is shifted by 9; a shift of 10
         // would give 108.590004.
-        ParameterCase{"TwoLaneUpperSpeedAt12", HighwayKind::two_lane, 12,
-                      &SpeedCurve::upper_speed, 108.09294f},
+        ParameterCase{"TwoLaneUpperSpeedAt12", HighwayKind::two_lane, 12, &SpeedCurve::upper_speed,
+                      108.09294f},
         // The largest step of the model: the straight line ends at 156.12.
-        ParameterCase{"MultilaneUpperSpeedJustAbove1", HighwayKind::multilane,
-                      just_above(1), &SpeedCurve::upper_speed, 156.49632f},
-        ParameterCase{"MultilaneMidpointJustAbove1", HighwayKind::multilane,
-                      just_above(1), &SpeedCurve::midpoint, -1.8791286f},
+        ParameterCase{"MultilaneUpperSpeedJustAbove1", HighwayKind::multilane, just_above(1),
+                      &SpeedCurve::upper_speed, 156.49632f},
+        ParameterCase{"MultilaneMidpointJustAbove1", HighwayKind::multilane, just_above(1),
+                      &SpeedCurve::midpoint, -1.8791286f},
         ParameterCase{"MultilaneUpperSpeedFallingLineAt7", HighwayKind::multilane, 7,
                       &SpeedCurve::upper_speed, 110.543335f}),
     [](const testing::TestParamInfo<ParameterCase>& row) { return row.param.name; });
@@ -152,8 +171,8 @@ TEST(SpeedCurveBreakpoints, TakeThePieceBelow) {
     const float at = value_of(speed_curve_for(b.kind, b.grade)).*b.parameter;
     const float above = value_of(speed_curve_for(b.kind, just_above(b.grade))).*b.parameter;
     EXPECT_LT(std::fabs(at - below), std::fabs(above - at))
-        << "kind " << static_cast<int>(b.kind) << " at grade " << b.grade
-        << ": " << below << " " << at << " " << above;
+        << "kind " << static_cast<int>(b.kind) << " at grade " << b.grade << ": " << below << " "
+        << at << " " << above;
   }
 }
 
@@ -165,8 +184,7 @@ TEST(PieceSelection, BreakpointBelongsBelowAndNaNTakesTheLastPiece) {
   };
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<std::pair<float, float>> grade_and_piece = {
-      {-inf, 1}, {1, 1}, {just_above(1), 2}, {2, 2}, {just_above(2), 3},
-      {inf, 3}, {nan, 3}};
+      {-inf, 1}, {1, 1}, {just_above(1), 2}, {2, 2}, {just_above(2), 3}, {inf, 3}, {nan, 3}};
   for (const auto& [grade, piece] : grade_and_piece)
     EXPECT_EQ(piece_for(pieces, grade).d, piece) << "grade " << grade;
 }

@@ -14,7 +14,9 @@
 
 namespace {
 
-SpeedCurve curve_of(HighwayKind kind, float grade) { return value_of(speed_curve_for(kind, grade)); }
+SpeedCurve curve_of(HighwayKind kind, float grade) {
+  return value_of(speed_curve_for(kind, grade));
+}
 
 TEST(DistanceBetweenSpeeds, BringsTheCurveFromTheFirstSpeedToTheSecond) {
   const struct {
@@ -22,10 +24,10 @@ TEST(DistanceBetweenSpeeds, BringsTheCurveFromTheFirstSpeedToTheSecond) {
     float grade;
     double from, to;
   } cases[] = {
-      {HighwayKind::two_lane, 4, 80, 75},       {HighwayKind::two_lane, 4, 72.5, 60},
-      {HighwayKind::two_lane, 1, 100, 95},      {HighwayKind::multilane, 3, 100, 70},
-      {HighwayKind::freeway, 5, 110, 105},      {HighwayKind::freeway, 0, 120, 115},
-      {HighwayKind::two_lane, 7, 90, 40},       {HighwayKind::multilane, 6, 64.25, 64},
+      {HighwayKind::two_lane, 4, 80, 75},  {HighwayKind::two_lane, 4, 72.5, 60},
+      {HighwayKind::two_lane, 1, 100, 95}, {HighwayKind::multilane, 3, 100, 70},
+      {HighwayKind::freeway, 5, 110, 105}, {HighwayKind::freeway, 0, 120, 115},
+      {HighwayKind::two_lane, 7, 90, 40},  {HighwayKind::multilane, 6, 64.25, 64},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.grade << " % from " << c.from << " to " << c.to);

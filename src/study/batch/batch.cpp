@@ -13,10 +13,10 @@
 #include "model/case_check.h"
 #include "study/batch/grade_memo.h"
 #include "study/common/case_cells.h"
-#include "study/common/result_names.h"
 #include "study/common/csv.h"
 #include "study/common/csv_header.h"
 #include "study/common/number_text.h"
+#include "study/common/result_names.h"
 #include "study/common/study_case.h"
 #include "study/common/study_error.h"
 
@@ -52,8 +52,8 @@ struct RowCase {
 RowCase read_row(const CsvRecord& row, const Columns& columns, NumberMemo* memo) {
   RowCase result;
   if (row.fields.size() > columns.count) {
-    result.message = "the row has " + std::to_string(row.fields.size()) +
-                     " fields, the header " + std::to_string(columns.count);
+    result.message = "the row has " + std::to_string(row.fields.size()) + " fields, the header " +
+                     std::to_string(columns.count);
     return result;
   }
   for (std::size_t r = 0; r < required_columns.size(); ++r) {

@@ -8,10 +8,10 @@
 #include <limits>
 
 #include "model/case_check.h"
-#include "study/charts/report_figure.h"
-#include "study/common/result_names.h"
 #include "study/charts/chart_page.h"
+#include "study/charts/report_figure.h"
 #include "study/common/number_text.h"
+#include "study/common/result_names.h"
 #include "study/common/study_error.h"
 #include "study/svg/chart.h"
 
@@ -43,8 +43,7 @@ std::string shortest_of(double value) { return shortest_text(float(value)); }
 
 std::vector<float> grade_range(std::string_view text) {
   const std::size_t first = text.find(':');
-  const std::size_t second =
-      first == std::string_view::npos ? first : text.find(':', first + 1);
+  const std::size_t second = first == std::string_view::npos ? first : text.find(':', first + 1);
   if (second == std::string_view::npos || text.find(':', second + 1) != std::string_view::npos)
     throw StudyError("--grades \"" + std::string(text) +
                      "\": FROM:TO:STEP must be three plain numbers");
@@ -106,8 +105,8 @@ std::string critical_chart_svg(HighwayKind kind, const std::vector<float>& grade
     low = log_lengths ? 10 : 0;
     high = 1000;
   }
-  const svg::Ticks y_ticks = log_lengths ? svg::log_ticks(low, high)
-                                         : svg::linear_ticks(std::min(0.0, low), high);
+  const svg::Ticks y_ticks =
+      log_lengths ? svg::log_ticks(low, high) : svg::linear_ticks(std::min(0.0, low), high);
   const svg::Ticks x_ticks = svg::linear_ticks(grades.front(), grades.back(), 10);
 
   svg::Document document(chart_page::width, chart_page::height,
@@ -122,8 +121,8 @@ std::string critical_chart_svg(HighwayKind kind, const std::vector<float>& grade
   // hides nothing.
   std::vector<svg::LegendEntry> legend;
   for (std::size_t i = 0; i < series.size(); ++i)
-    legend.push_back({"entry " + report_figure(series[i].entry_speed, 1) + " km/h",
-                      svg::series_stroke(i, 2.5)});
+    legend.push_back(
+        {"entry " + report_figure(series[i].entry_speed, 1) + " km/h", svg::series_stroke(i, 2.5)});
   const double top = chart_page::begin(
       document, "Critical length, " + std::string(kind_description(kind)), subtitle, legend);
   svg::Chart chart(document, chart_page::plot_left, top, chart_page::plot_width,

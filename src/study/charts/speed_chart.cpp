@@ -12,10 +12,10 @@
 #include "model/case_check.h"
 #include "model/critical_length.h"
 #include "model/speed_curve.h"
-#include "study/charts/report_figure.h"
-#include "study/common/result_names.h"
 #include "study/charts/chart_page.h"
+#include "study/charts/report_figure.h"
 #include "study/common/number_text.h"
+#include "study/common/result_names.h"
 #include "study/svg/chart.h"
 
 namespace {
@@ -79,8 +79,8 @@ Summary summary_of(const SpeedChartCase& c, const CaseResult& r) {
       break;
     case CaseOutcome::math_failure:
       v.title = "no result";
-      v.notes.push_back("The model cannot compute this case: " +
-                        math_failure_text(*r.math_failure) + ".");
+      v.notes.push_back(
+          "The model cannot compute this case: " + math_failure_text(*r.math_failure) + ".");
       break;
   }
   return v;

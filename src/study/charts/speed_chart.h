@@ -12,9 +12,9 @@
 
 struct SpeedChartCase {
   HighwayKind kind = HighwayKind::two_lane;
-  float entry_speed = 0;                // km/h
-  float grade = 0;                      // percent
-  std::optional<float> grade_length;    // m; without it no verdict
+  float entry_speed = 0;              // km/h
+  float grade = 0;                    // percent
+  std::optional<float> grade_length;  // m; without it no verdict
 };
 
 // The whole SVG document. Where the model gives no curve from the entry

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "study/common/case_cells.h"
 #include "study/charts/critical_chart.h"
-#include "study/common/output_file.h"
 #include "study/charts/speed_chart.h"
+#include "study/common/case_cells.h"
+#include "study/common/output_file.h"
 #include "study/common/study_error.h"
 
 namespace {
@@ -70,8 +70,7 @@ void run_critical_chart(const ChartOptions& o) {
                      " speeds at " + std::to_string(grades.size()) + " grades are more than " +
                      std::to_string(max_critical_points) + " points");
   write_chart(o.output,
-              critical_chart_svg(kind, grades, critical_series(kind, entry_speeds, grades),
-                                 o.log));
+              critical_chart_svg(kind, grades, critical_series(kind, entry_speeds, grades), o.log));
 }
 
 void add_common_options(CLI::App* command, ChartOptions& o) {
@@ -88,8 +87,8 @@ void add_chart_command(CLI::App& app) {
   CLI::App* chart = app.add_subcommand("chart", "Draw a chart of the model as SVG");
   chart->require_subcommand(1);
 
-  CLI::App* speed = chart->add_subcommand(
-      "speed", "The truck's speed against the distance along one grade");
+  CLI::App* speed =
+      chart->add_subcommand("speed", "The truck's speed against the distance along one grade");
   add_common_options(speed, *options);
   speed->add_option("--entry-speed", options->entry_speed, "entry speed (km/h)")->required();
   speed->add_option("--grade", options->grade, "grade (%, positive uphill)")->required();

@@ -41,9 +41,10 @@ int write_text(const std::string& text) {
 int main(int argc, char** argv) {
   open_closed_standard_streams();
   std::ios::sync_with_stdio(false);
-  CLI::App app("Checks many highway grade cases in one run and draws the charts of the "
-               "truck speed model that gradecheck uses.",
-               "gradestudy");
+  CLI::App app(
+      "Checks many highway grade cases in one run and draws the charts of the "
+      "truck speed model that gradecheck uses.",
+      "gradestudy");
   app.set_version_flag("--version", "gradestudy " GRADECHECK_VERSION);
   app.require_subcommand(1);
   app.footer("Run 'gradestudy COMMAND --help' for a command's options. See gradestudy(1).");

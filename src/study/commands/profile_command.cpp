@@ -11,19 +11,19 @@
 
 #include "study/common/case_cells.h"
 #include "study/common/input_file.h"
+#include "study/common/number_text.h"
 #include "study/common/output_file.h"
 #include "study/common/output_target.h"
-#include "study/common/number_text.h"
+#include "study/common/study_error.h"
+#include "study/common/text_place.h"
 #include "study/profile/profile_input.h"
 #include "study/profile/profile_markdown.h"
 #include "study/profile/profile_stream.h"
-#include "study/profile/profile_warnings.h"
-#include "study/profile/spill_bytes.h"
 #include "study/profile/profile_study.h"
 #include "study/profile/profile_summary.h"
 #include "study/profile/profile_svg.h"
-#include "study/common/study_error.h"
-#include "study/common/text_place.h"
+#include "study/profile/profile_warnings.h"
+#include "study/profile/spill_bytes.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ void refuse_one_file_twice(const std::string& table, const std::string& picture)
 [[noreturn]] void refuse(const std::string& name, const InputProblem& problem) {
   std::string where = name + ":";
   if (problem.place)
-    where += std::to_string(problem.place->line) + ":" + std::to_string(problem.place->column) + ":";
+    where +=
+        std::to_string(problem.place->line) + ":" + std::to_string(problem.place->column) + ":";
   throw StudyError(where + " " + problem.message);
 }
 
@@ -188,7 +189,8 @@ void run_profile_command(const ProfileOptions& options) {
   std::string message;
   const std::optional<HighwayKind> kind = read_type("--type", options.type, message);
   if (!kind) throw StudyError(message);
-  const std::optional<float> entry_speed = read_number("--entry-speed", options.entry_speed, message);
+  const std::optional<float> entry_speed =
+      read_number("--entry-speed", options.entry_speed, message);
   if (!entry_speed) throw StudyError(message);
   refuse_one_file_twice(options.output, options.svg);
 
@@ -214,14 +216,16 @@ void add_profile_command(CLI::App& app) {
   auto options = std::make_shared<ProfileOptions>();
   CLI::App* profile = app.add_subcommand(
       "profile", "Check every grade of a road's vertical profile (LandXML or a CSV of PVIs)");
-  profile->add_option("FILE", options->input,
-                      "LandXML 1.1, 1.2 or 2.0 (any namespace), or a CSV profile with columns "
-                      "station,elevation in metres; standard input for -")
+  profile
+      ->add_option("FILE", options->input,
+                   "LandXML 1.1, 1.2 or 2.0 (any namespace), or a CSV profile with columns "
+                   "station,elevation in metres; standard input for -")
       ->required();
   profile->add_option("--type", options->type, "highway type: TWO, MULTI or FREEWAY")->required();
   profile->add_option("--entry-speed", options->entry_speed, "truck entry speed, km/h")->required();
-  profile->add_option("--direction", options->direction,
-                      "forward (increasing station), reverse, or both (the default)")
+  profile
+      ->add_option("--direction", options->direction,
+                   "forward (increasing station), reverse, or both (the default)")
       ->check(CLI::IsMember({"forward", "reverse", "both"}));
   profile->add_option("-o,--output", options->output,
                       "write the table to this file (whole or not at all) instead of "
@@ -240,22 +244,26 @@ void add_profile_command(CLI::App& app) {
   profile->add_option("--alignment", options->alignment,
                       "take only the LandXML alignment of this name");
   profile->add_option("--profile", options->profile, "take only the ProfAlign of this name");
-  profile->add_option("--stations", options->stations,
-                      "decimal (metres, the default) or plus: stations as the plans write "
-                      "them, 12+300.000 in metres, 31+50.00 in feet, in the file's unit")
+  profile
+      ->add_option("--stations", options->stations,
+                   "decimal (metres, the default) or plus: stations as the plans write "
+                   "them, 12+300.000 in metres, 31+50.00 in feet, in the file's unit")
       ->check(CLI::IsMember({"decimal", "plus"}));
-  profile->add_option("--units", options->units,
-                      "m (the default), ft or usft: the unit of a CSV profile's numbers")
+  profile
+      ->add_option("--units", options->units,
+                   "m (the default), ft or usft: the unit of a CSV profile's numbers")
       ->check(CLI::IsMember({"m", "ft", "usft"}));
-  profile->add_option("--curves", options->curves,
-                      "pvi (the default): tangents from PVI to PVI; quarter: less a quarter of "
-                      "each curve between grades of opposite sign")
+  profile
+      ->add_option("--curves", options->curves,
+                   "pvi (the default): tangents from PVI to PVI; quarter: less a quarter of "
+                   "each curve between grades of opposite sign")
       ->check(CLI::IsMember({"pvi", "quarter"}));
   profile->add_flag("--carry-speed", options->carry_speed,
                     "enter each tangent at the speed the truck left the one before at "
                     "(adds speed_in, speed_out, critical_station, chain)");
-  profile->add_option("--format", options->format,
-                      "csv (the default) or markdown: a table per profile and direction to paste")
+  profile
+      ->add_option("--format", options->format,
+                   "csv (the default) or markdown: a table per profile and direction to paste")
       ->check(CLI::IsMember({"csv", "markdown"}));
   profile->callback([options] { run_profile_command(*options); });
 }

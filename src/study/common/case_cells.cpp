@@ -11,8 +11,7 @@
 std::optional<HighwayKind> parse_highway_type(std::string_view text) {
   // The model compares the blank-padded field; a blank at the end (or a
   // value too long for the field) is not the exact word.
-  if (text.empty() || text.size() > highway_type_width || text.back() == ' ')
-    return std::nullopt;
+  if (text.empty() || text.size() > highway_type_width || text.back() == ' ') return std::nullopt;
   std::string field(text);
   field.resize(highway_type_width, ' ');
   const HighwayKind kind = match_highway_type(field);
@@ -24,13 +23,12 @@ std::optional<HighwayKind> read_type(std::string_view name, std::string_view tex
                                      std::string& message) {
   const std::optional<HighwayKind> kind = parse_highway_type(text);
   if (!kind)
-    message = std::string(name) + " " + quoted_for_message(text) +
-              " is not TWO, MULTI or FREEWAY";
+    message = std::string(name) + " " + quoted_for_message(text) + " is not TWO, MULTI or FREEWAY";
   return kind;
 }
 
-std::optional<float> read_number(std::string_view name, std::string_view text,
-                                 std::string& message, NumberMemo* memo) {
+std::optional<float> read_number(std::string_view name, std::string_view text, std::string& message,
+                                 NumberMemo* memo) {
   NumberText number;
   if (memo == nullptr) {
     number = parse_number_text(text);

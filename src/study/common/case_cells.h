@@ -24,7 +24,7 @@ std::optional<HighwayKind> read_type(std::string_view name, std::string_view tex
 // With a memo (the fast reading of a column of numbers), a short decimal is
 // converted by its one division (parse_short_decimal) and any other number
 // looked up in the memo first; the value is the same either way.
-std::optional<float> read_number(std::string_view name, std::string_view text,
-                                 std::string& message, NumberMemo* memo = nullptr);
+std::optional<float> read_number(std::string_view name, std::string_view text, std::string& message,
+                                 NumberMemo* memo = nullptr);
 
 #endif  // GRADECHECK_STUDY_COMMON_CASE_CELLS_H_

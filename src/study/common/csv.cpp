@@ -111,8 +111,8 @@ bool CsvReader::next_plain_line(CsvRecord& record) {
   record.fields.clear();
   const char* field = begin;
   for (;;) {
-    const char* const comma =
-        static_cast<const char*>(std::memchr(field, ',', static_cast<std::size_t>(line_end - field)));
+    const char* const comma = static_cast<const char*>(
+        std::memchr(field, ',', static_cast<std::size_t>(line_end - field)));
     if (comma == nullptr) break;
     record.fields.emplace_back(field, static_cast<std::size_t>(comma - field));
     field = comma + 1;

@@ -55,10 +55,8 @@ class CsvReader {
   // The input is read `buffer_bytes` at a time (at least 1).
   static constexpr std::size_t default_buffer_bytes = std::size_t{1} << 16;
 
-  explicit CsvReader(std::istream& in,
-                     std::size_t max_record_bytes = default_max_record_bytes,
-                     std::size_t buffer_bytes = default_buffer_bytes,
-                     CsvPath path = CsvPath::fast);
+  explicit CsvReader(std::istream& in, std::size_t max_record_bytes = default_max_record_bytes,
+                     std::size_t buffer_bytes = default_buffer_bytes, CsvPath path = CsvPath::fast);
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
@@ -103,7 +101,7 @@ class CsvReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   std::size_t line_ = 1;
-  std::size_t record_line_ = 1;  // where the record being read starts
+  std::size_t record_line_ = 1;      // where the record being read starts
   std::string record_;               // the unquoted contents, field after field
   std::vector<std::size_t> bounds_;  // where each field ends in record_
   std::optional<CsvError> error_;

@@ -4,8 +4,9 @@
 
 #include "study/common/byte_order_mark.h"
 
-std::optional<std::vector<std::size_t>> find_header_columns(
-    const CsvRecord& header, std::span<const std::string_view> names, std::string& message) {
+std::optional<std::vector<std::size_t>> find_header_columns(const CsvRecord& header,
+                                                            std::span<const std::string_view> names,
+                                                            std::string& message) {
   std::vector<std::size_t> at;
   for (const std::string_view name : names) {
     std::optional<std::size_t> found;

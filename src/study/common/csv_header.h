@@ -17,7 +17,8 @@
 // is no part of its name). Else nothing, and in `message` the first fault:
 // "the header has no column grade", "the header names the column grade
 // twice".
-std::optional<std::vector<std::size_t>> find_header_columns(
-    const CsvRecord& header, std::span<const std::string_view> names, std::string& message);
+std::optional<std::vector<std::size_t>> find_header_columns(const CsvRecord& header,
+                                                            std::span<const std::string_view> names,
+                                                            std::string& message);
 
 #endif  // GRADECHECK_STUDY_COMMON_CSV_HEADER_H_

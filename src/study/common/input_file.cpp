@@ -54,8 +54,7 @@ std::size_t InputFile::read(char* into, std::size_t count) {
 std::streamsize InputFileBuffer::xsgetn(char* into, std::streamsize count) {
   std::streamsize done = 0;
   while (done < count) {
-    const std::size_t got =
-        file_.read(into + done, static_cast<std::size_t>(count - done));
+    const std::size_t got = file_.read(into + done, static_cast<std::size_t>(count - done));
     if (got == 0) break;
     done += static_cast<std::streamsize>(got);
   }

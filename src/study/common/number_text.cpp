@@ -59,7 +59,7 @@ namespace {
 // number. Counting every digit, leading zeros too, keeps the check to one
 // comparison.
 std::optional<double> short_decimal(std::string_view text) {
-  static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+  static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   constexpr std::size_t max_digits = 15;
   const char* at = text.data();

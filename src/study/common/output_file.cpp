@@ -39,9 +39,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
 
 OutputFile OutputFile::standard_output() { return OutputFile(1, "standard output"); }
 
-OutputFile OutputFile::named(const std::string& path) {
-  return named(path, output_target(path));
-}
+OutputFile OutputFile::named(const std::string& path) { return named(path, output_target(path)); }
 
 OutputFile OutputFile::named(const std::string& path, const OutputTarget& target) {
   if (target.kind == OutputTarget::Kind::direct) {
@@ -54,8 +52,7 @@ OutputFile OutputFile::named(const std::string& path, const OutputTarget& target
     return out;
   }
   const std::size_t slash = target.path.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? "" : target.path.substr(0, slash + 1);
+  const std::string folder = slash == std::string::npos ? "" : target.path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target.path : target.path.substr(slash + 1);
   if (base.empty()) throw StudyError("cannot write " + path + ": no file name");
   const TemporaryFile temporary = create_temporary(folder + "." + base + ".XXXXXX");

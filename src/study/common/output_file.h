@@ -62,11 +62,11 @@ class OutputFile {
   void discard();
 
   int fd_ = -1;
-  bool owned_ = false;      // closed here: not standard output
+  bool owned_ = false;  // closed here: not standard output
   std::string name_;
-  std::string temporary_;   // empty when written directly
+  std::string temporary_;  // empty when written directly
   int temporary_slot_ = -1;
-  std::string replaced_;    // the file the temporary is renamed over
+  std::string replaced_;  // the file the temporary is renamed over
   mode_t permissions_ = 0;
   std::string buffer_;
   bool done_ = false;

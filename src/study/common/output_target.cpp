@@ -91,8 +91,6 @@ bool same_replaced_file(const OutputTarget& a, const OutputTarget& b) {
   if (a.kind != b.kind || a.kind == OutputTarget::Kind::direct) return false;
   if (a.device != b.device || a.inode != b.inode) return false;
   if (a.kind == OutputTarget::Kind::regular) return true;
-  const auto last_name = [](const std::string& path) {
-    return path.substr(path.rfind('/') + 1);
-  };
+  const auto last_name = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
   return last_name(a.path) == last_name(b.path);
 }

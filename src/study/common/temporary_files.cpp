@@ -3,10 +3,10 @@
 // safe), and a slot is marked in use only once its name is complete.
 #include "study/common/temporary_files.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>

@@ -36,7 +36,8 @@ TextPlace current_place(XML_Parser parser) {
 
 void XMLCALL on_text(void* data, const XML_Char* chars, int length) {
   Reading& r = *static_cast<Reading*>(data);
-  r.events->text(std::string_view(chars, static_cast<std::size_t>(length)), current_place(r.parser));
+  r.events->text(std::string_view(chars, static_cast<std::size_t>(length)),
+                 current_place(r.parser));
   if (r.events->stopped()) XML_StopParser(r.parser, XML_FALSE);
 }
 
@@ -99,9 +100,10 @@ std::string error_text(XML_Error code, bool any_element) {
 std::string problem_text(XML_Error code, const Reading& r) {
   if (code == XML_ERROR_UNKNOWN_ENCODING && !r.encoding.empty()) {
     // expat also refuses a described encoding that moves ASCII's bytes.
-    const std::string why = r.encoding_described
-                                ? "does not keep ASCII's bytes, which XML needs; save the file as UTF-8"
-                                : r.encoding_refusal.value_or("is not readable");
+    const std::string why =
+        r.encoding_described
+            ? "does not keep ASCII's bytes, which XML needs; save the file as UTF-8"
+            : r.encoding_refusal.value_or("is not readable");
     return "the declared encoding " + quoted_for_message(r.encoding) + " " + why;
   }
   if (code == XML_ERROR_AMPLIFICATION_LIMIT_BREACH)
@@ -150,10 +152,9 @@ std::optional<InputProblem> read_xml(ByteSource& source, XmlEvents& events) {
     if (last) return std::nullopt;
     fed += got;
     if (reading.in_doctype && fed - reading.doctype_from > xml_doctype_limit)
-      return InputProblem{current_place(parser),
-                          "a document type declaration of more than " +
-                              std::to_string(xml_doctype_limit >> 20) +
-                              " MiB; gradestudy reads no larger"};
+      return InputProblem{current_place(parser), "a document type declaration of more than " +
+                                                     std::to_string(xml_doctype_limit >> 20) +
+                                                     " MiB; gradestudy reads no larger"};
     int offset = 0;
     int held = 0;
     if (XML_GetInputContext(parser, &offset, &held) != nullptr &&

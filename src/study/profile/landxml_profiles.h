@@ -26,7 +26,7 @@ struct LandXmlRead {
 LandXmlRead read_landxml(ByteSource& source, const ProfileChoice& choice, ProfileSink& sink);
 
 struct LandXmlProfiles {
-  std::vector<Profile> profiles;  // the chosen ones, in file order
+  std::vector<Profile> profiles;        // the chosen ones, in file order
   LengthUnit unit = LengthUnit::metre;  // the file's, before conversion
   std::optional<InputProblem> problem;  // when set, nothing else counts
 };

@@ -105,7 +105,8 @@ void LandXmlReading::start_element(std::string_view name, std::span<const XmlAtt
         next = At::units;
       } else if (local == "Alignments") {
         if (!units_done_) {
-          refuse(root_place_, "no Units element: the unit of the stations and elevations is unknown");
+          refuse(root_place_,
+                 "no Units element: the unit of the stations and elevations is unknown");
           return;
         }
         next = At::alignments;
@@ -139,7 +140,8 @@ void LandXmlReading::start_element(std::string_view name, std::span<const XmlAtt
         start_prof_align(attributes);
         next = At::prof_align;
       } else if (local == "ProfSurf" && alignment_chosen_ && choice_.profile &&
-                 attribute(attributes, "name") == std::optional<std::string_view>(*choice_.profile)) {
+                 attribute(attributes, "name") ==
+                     std::optional<std::string_view>(*choice_.profile)) {
         ground_profile_asked_ = true;
       }
       break;
@@ -199,8 +201,7 @@ void LandXmlReading::text(std::string_view chars, TextPlace) {
   if (!in_pvi_ || ignored_depth_ > 0 || problem_) return;
   if (chars.size() > landxml_text_limit - pvi_text_.size()) {
     stop(pvi_place_, pvi_label(Profile{alignment_name_, label_name_, {}}, pvi_count_) +
-                         ": its text is over " + std::to_string(landxml_text_limit >> 20) +
-                         " MiB");
+                         ": its text is over " + std::to_string(landxml_text_limit >> 20) + " MiB");
     return;
   }
   pvi_text_ += chars;
@@ -223,7 +224,8 @@ std::optional<double> LandXmlReading::length_attribute(std::span<const XmlAttrib
 std::string LandXmlReading::alignment_list() const {
   std::string list;
   for (std::size_t i = 0; i < alignment_names_.size(); ++i) {
-    if (i > 0) list += i + 1 == alignment_names_.size() && alignment_count_ <= names_listed ? " and " : ", ";
+    if (i > 0)
+      list += i + 1 == alignment_names_.size() && alignment_count_ <= names_listed ? " and " : ", ";
     list += quoted_for_message(alignment_names_[i]);
   }
   if (alignment_count_ > alignment_names_.size())
@@ -241,9 +243,10 @@ void LandXmlReading::add_equation(std::span<const XmlAttribute> attributes, Text
   // The rows of a profile already read were written with the equations
   // known then; one after them would change what they say.
   if (alignment_took_profile_)
-    return refuse(place, whose + " gives a StaEquation after a ProfAlign it applies to; "
-                                 "gradestudy profile reads an alignment's station equations "
-                                 "before its profiles");
+    return refuse(place, whose +
+                             " gives a StaEquation after a ProfAlign it applies to; "
+                             "gradestudy profile reads an alignment's station equations "
+                             "before its profiles");
   if (equations_.size() >= landxml_equation_limit)
     return stop(place, whose + " has more than " + std::to_string(landxml_equation_limit) +
                            " station equations; gradestudy reads no more");
@@ -294,12 +297,11 @@ void LandXmlReading::start_prof_align(std::span<const XmlAttribute> attributes) 
   // PVI stations are internal: continuous along the alignment, so grades
   // and lengths come from them; the equations only say how the plans
   // write them.
-  Profile heading{alignment_name_, label_name_, {}, equations_, alignment_start_, alignment_end_,
-                  unit_};
-  std::stable_sort(heading.equations.begin(), heading.equations.end(),
-                   [](const StationEquation& a, const StationEquation& b) {
-                     return a.internal < b.internal;
-                   });
+  Profile heading{alignment_name_,  label_name_,    {},   equations_,
+                  alignment_start_, alignment_end_, unit_};
+  std::stable_sort(
+      heading.equations.begin(), heading.equations.end(),
+      [](const StationEquation& a, const StationEquation& b) { return a.internal < b.internal; });
   sink_.begin_profile(heading);
 }
 
@@ -374,11 +376,13 @@ void LandXmlReading::end_pvi() {
   const auto refuse_pvi = [&](const std::string& what) {
     refuse(pvi_place_, label(pvi_count_) + ": " + what);
   };
-  if (count != 2) return refuse_pvi(quoted_for_message(pvi_text_) + " is not a station and an elevation");
+  if (count != 2)
+    return refuse_pvi(quoted_for_message(pvi_text_) + " is not a station and an elevation");
   const std::optional<double> station = parse_decimal(words[0]);
   if (!station) return refuse_pvi("station " + quoted_for_message(words[0]) + " is not a number");
   const std::optional<double> elevation = parse_decimal(words[1]);
-  if (!elevation) return refuse_pvi("elevation " + quoted_for_message(words[1]) + " is not a number");
+  if (!elevation)
+    return refuse_pvi("elevation " + quoted_for_message(words[1]) + " is not a number");
   Pvi pvi{to_metres(*station, unit_), to_metres(*elevation, unit_), pvi_place_};
   if (!read_curve(pvi, pvi_count_)) return;
   // Held until the next element, which may be an empty curve of its own.
@@ -394,15 +398,16 @@ std::optional<InputProblem> LandXmlReading::finish() {
                         "no Units element: the unit of the stations and elevations is unknown"};
   }
   if (took_any_) return std::nullopt;
-  std::string message = "alignment " + quoted_for_message(choice_.alignment.value_or("")) +
-                        " has no ProfAlign";
+  std::string message =
+      "alignment " + quoted_for_message(choice_.alignment.value_or("")) + " has no ProfAlign";
   if (!any_prof_align_)
     message = "no ProfAlign (design profile) in this LandXML file";
   else if (!alignment_found_)
     // Names are matched exactly, case and all: the names there are show
     // what was meant.
     message = "no alignment named " + quoted_for_message(*choice_.alignment) +
-              (alignment_count_ == 1 ? "; the file's one alignment is " : "; the file's alignments are ") +
+              (alignment_count_ == 1 ? "; the file's one alignment is "
+                                     : "; the file's alignments are ") +
               alignment_list();
   else if (choice_.profile && choice_.alignment)
     message = "alignment " + quoted_for_message(*choice_.alignment) + " has no ProfAlign named " +

@@ -81,8 +81,8 @@ class LandXmlReading : public XmlEvents {
   // Who a complaint is about, formed only when one is made.
   using Whose = std::function<std::string()>;
   bool read_curve(Pvi& pvi, std::size_t index);
-  std::optional<double> curve_length(const std::optional<std::string>& value,
-                                     std::string_view name, const Whose& whose);
+  std::optional<double> curve_length(const std::optional<std::string>& value, std::string_view name,
+                                     const Whose& whose);
   void flush_pvi();
   // The attribute `name` as a length in metres, nothing when absent; a
   // problem (naming `whose`) when it is not a number.
@@ -120,11 +120,11 @@ class LandXmlReading : public XmlEvents {
   bool alignment_took_profile_ = false;
   std::string profile_name_;  // of the Profile element, for a ProfAlign without one
 
-  bool taking_ = false;  // in a chosen ProfAlign
+  bool taking_ = false;     // in a chosen ProfAlign
   std::string label_name_;  // the ProfAlign's name, for messages
   std::size_t pvi_count_ = 0;
   bool in_pvi_ = false;
-  bool pvi_is_pvi_ = false;  // a PVI element, not a curve
+  bool pvi_is_pvi_ = false;          // a PVI element, not a curve
   bool pvi_is_unsymmetric_ = false;  // an UnsymParaCurve
   TextPlace pvi_place_;
   std::string pvi_text_;

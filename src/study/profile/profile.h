@@ -19,7 +19,7 @@ struct Pvi {
   // down the road resolves only 8 mm, which would bend every grade.
   double station = 0;    // m
   double elevation = 0;  // m
-  TextPlace place;  // where in the file the PVI is written
+  TextPlace place;       // where in the file the PVI is written
   // The vertical curve at the PVI, if any: its length before the PVI and
   // after it (half a symmetric curve's length each), in m along the
   // stations. Zero where the grades meet without a curve.

@@ -42,8 +42,8 @@ std::optional<double> station_value(std::string_view field, LengthUnit unit) {
 
 }  // namespace
 
-std::optional<InputProblem> read_csv_profile(ByteSource& source, ProfileSink& sink,
-                                             LengthUnit unit, std::size_t column_shift) {
+std::optional<InputProblem> read_csv_profile(ByteSource& source, ProfileSink& sink, LengthUnit unit,
+                                             std::size_t column_shift) {
   SourceBuffer buffer(source);
   std::istream in(&buffer);
   in.exceptions(std::ios::badbit);

@@ -14,11 +14,10 @@
 #include "study/profile/profile_sink.h"
 
 // Streams the one profile (without names: a CSV file carries none) into
-// `sink`, row by row, converted from `unit` to metres. A problem for malformed CSV, a header without either
-// column (or with one twice), and a row whose station or elevation is
-// missing or not a number; places are lines (column 1). `column_shift` is
-// added to the column of a place on the first line (the bytes of a byte
-// order mark taken off before).
+// `sink`, row by row, converted from `unit` to metres. A problem for malformed CSV, a header
+// without either column (or with one twice), and a row whose station or elevation is missing or not
+// a number; places are lines (column 1). `column_shift` is added to the column of a place on the
+// first line (the bytes of a byte order mark taken off before).
 std::optional<InputProblem> read_csv_profile(ByteSource& source, ProfileSink& sink,
                                              LengthUnit unit = LengthUnit::metre,
                                              std::size_t column_shift = 0);

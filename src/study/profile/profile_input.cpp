@@ -45,8 +45,10 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; 
 bool is_utf16_markup(std::string_view bytes) {
   for (const std::size_t zero : {std::size_t{0}, std::size_t{1}}) {
     std::size_t at = 0;
-    while (at + 1 < bytes.size() && bytes[at + zero] == '\0' && is_blank(bytes[at + 1 - zero])) at += 2;
-    if (at + 1 < bytes.size() && bytes[at + zero] == '\0' && bytes[at + 1 - zero] == '<') return true;
+    while (at + 1 < bytes.size() && bytes[at + zero] == '\0' && is_blank(bytes[at + 1 - zero]))
+      at += 2;
+    if (at + 1 < bytes.size() && bytes[at + zero] == '\0' && bytes[at + 1 - zero] == '<')
+      return true;
   }
   return false;
 }
@@ -65,7 +67,8 @@ bool is_csv_header(std::string_view line) {
     if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return false;
   std::string lower;
   const std::string_view text = lower_case(line, lower);
-  return text.find(',') != std::string_view::npos || text.find("station") != std::string_view::npos ||
+  return text.find(',') != std::string_view::npos ||
+         text.find("station") != std::string_view::npos ||
          text.find("elevation") != std::string_view::npos;
 }
 
@@ -82,7 +85,8 @@ ProfileFormat format_of(std::string_view bytes) {
   if (bytes[first] == '<') return ProfileFormat::landxml;
   // The line as far as the look went.
   const std::size_t line_start = bytes.find_last_of("\r\n", first) + 1;
-  const std::string_view line = bytes.substr(line_start, bytes.find_first_of("\r\n", first) - line_start);
+  const std::string_view line =
+      bytes.substr(line_start, bytes.find_first_of("\r\n", first) - line_start);
   return is_csv_header(line) ? ProfileFormat::csv : ProfileFormat::neither;
 }
 
@@ -99,15 +103,18 @@ ProfileRead read_profile(ByteSource& source, const ProfileChoice& choice, Profil
                                                   ? "the file is empty"
                                                   : "the file holds nothing but white space"};
   } else if (format == ProfileFormat::gzip) {
-    read.problem = InputProblem{std::nullopt, "the file is gzip-compressed; decompress it first "
-                                              "(gunzip), then give the LandXML or CSV file"};
+    read.problem = InputProblem{std::nullopt,
+                                "the file is gzip-compressed; decompress it first "
+                                "(gunzip), then give the LandXML or CSV file"};
   } else if (format == ProfileFormat::neither) {
-    read.problem = InputProblem{
-        std::nullopt, "the file is neither LandXML (XML whose first character is '<') nor a CSV "
-                      "profile (a header row naming station and elevation)"};
+    read.problem =
+        InputProblem{std::nullopt,
+                     "the file is neither LandXML (XML whose first character is '<') nor a CSV "
+                     "profile (a header row naming station and elevation)"};
   } else if (format == ProfileFormat::landxml && csv_unit) {
-    read.problem = InputProblem{std::nullopt, "a LandXML file names its own linear unit; --units is "
-                                              "for CSV profiles"};
+    read.problem = InputProblem{std::nullopt,
+                                "a LandXML file names its own linear unit; --units is "
+                                "for CSV profiles"};
   } else if (format == ProfileFormat::landxml) {
     LandXmlRead landxml = read_landxml(source, choice, checking);
     read.unit = landxml.unit;

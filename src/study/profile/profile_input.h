@@ -39,9 +39,9 @@ ProfileRead read_profile(ByteSource& source, const ProfileChoice& choice, Profil
                          std::optional<LengthUnit> csv_unit = std::nullopt);
 
 struct ProfileInput {
-  std::vector<Profile> profiles;         // each passed check_profile
-  LengthUnit unit = LengthUnit::metre;   // the file's, before conversion
-  std::optional<InputProblem> problem;   // when set, nothing else counts
+  std::vector<Profile> profiles;        // each passed check_profile
+  LengthUnit unit = LengthUnit::metre;  // the file's, before conversion
+  std::optional<InputProblem> problem;  // when set, nothing else counts
 };
 
 // The same for a file in memory, every profile kept.

@@ -34,10 +34,10 @@ std::string cell(std::string_view text) {
 void append_markdown_section(std::string& out, const Profile& names, Direction direction,
                              const MarkdownCase& heading, bool first) {
   if (!first) out += '\n';
-  out += "## " + cell(profile_label(names)) + ", " + std::string(direction_name(direction)) +
-         "\n\n";
-  out += "File " + cell(heading.file) + "; " + std::string(unit_name(names.unit)) + "; type " + heading.type +
-         ", entry speed " + heading.entry_speed + " km/h";
+  out +=
+      "## " + cell(profile_label(names)) + ", " + std::string(direction_name(direction)) + "\n\n";
+  out += "File " + cell(heading.file) + "; " + std::string(unit_name(names.unit)) + "; type " +
+         heading.type + ", entry speed " + heading.entry_speed + " km/h";
   if (!heading.options.empty()) out += "; " + cell(heading.options);
   out += ".\n\n";
   out += "| from | to | grade (%) | length (m) | critical length (m) | margin (m) | outcome |\n";

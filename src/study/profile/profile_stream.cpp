@@ -24,8 +24,10 @@ ProfileTableStream::ProfileTableStream(std::vector<Direction> directions, Highwa
       kept_(kept_in_memory),
       forward_cutter_(Direction::forward, style_.rules.curves),
       chain_(kind, entry_speed) {
-  forward_ = std::find(directions_.begin(), directions_.end(), Direction::forward) != directions_.end();
-  reverse_ = std::find(directions_.begin(), directions_.end(), Direction::reverse) != directions_.end();
+  forward_ =
+      std::find(directions_.begin(), directions_.end(), Direction::forward) != directions_.end();
+  reverse_ =
+      std::find(directions_.begin(), directions_.end(), Direction::reverse) != directions_.end();
 }
 
 void ProfileTableStream::begin_profile(const Profile& heading) {

@@ -24,9 +24,8 @@ CheckedTangent check_tangent(const Tangent& tangent, HighwayKind kind, float ent
 }
 
 std::vector<ProfileRun> study_profiles(const std::vector<Profile>& profiles,
-                                       const std::vector<Direction>& directions,
-                                       HighwayKind kind, float entry_speed,
-                                       const StudyRules& rules) {
+                                       const std::vector<Direction>& directions, HighwayKind kind,
+                                       float entry_speed, const StudyRules& rules) {
   std::vector<ProfileRun> runs;
   for (const Profile& profile : profiles) {
     for (const Direction direction : directions) {

@@ -35,9 +35,8 @@ struct ProfileRun {
 
 // For each profile (in order), a run for each direction (in order).
 std::vector<ProfileRun> study_profiles(const std::vector<Profile>& profiles,
-                                       const std::vector<Direction>& directions,
-                                       HighwayKind kind, float entry_speed,
-                                       const StudyRules& rules = {});
+                                       const std::vector<Direction>& directions, HighwayKind kind,
+                                       float entry_speed, const StudyRules& rules = {});
 
 // The header of the table, without a line end.
 inline constexpr const char* profile_table_columns =

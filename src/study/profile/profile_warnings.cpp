@@ -37,7 +37,8 @@ void WarningCheck::finish() {
 
 std::vector<std::string> profile_warnings(const Profile& profile, const StationWriter& station) {
   std::vector<std::string> lines;
-  WarningCheck check(profile, station, [&lines](const std::string& line) { lines.push_back(line); });
+  WarningCheck check(profile, station,
+                     [&lines](const std::string& line) { lines.push_back(line); });
   for (const Pvi& pvi : profile.pvis) check.add(pvi);
   check.finish();
   return lines;
@@ -51,9 +52,9 @@ void WarningSink::begin_profile(const Profile& heading) {
   heading_ = heading;
   heading_.pvis.clear();
   const StationStyle style{notation_, heading_.unit};
-  check_.emplace(heading_, [this, style](double internal) {
-    return short_station(heading_, internal, style);
-  }, say_);
+  check_.emplace(
+      heading_, [this, style](double internal) { return short_station(heading_, internal, style); },
+      say_);
   next_.begin_profile(heading);
 }
 

@@ -5,9 +5,12 @@
 
 std::string_view chain_link_name(ChainLink link) {
   switch (link) {
-    case ChainLink::start: return "start";
-    case ChainLink::carried: return "carried";
-    case ChainLink::restart: return "restart";
+    case ChainLink::start:
+      return "start";
+    case ChainLink::carried:
+      return "carried";
+    case ChainLink::restart:
+      return "restart";
   }
   return "start";
 }
@@ -31,7 +34,9 @@ ChainedCheck failed(ChainedCheck check, MathFailure failure) {
 
 ChainedCheck SpeedChain::next(const Tangent& tangent) {
   ChainedCheck check;
-  check.carried.link = first_ ? ChainLink::start : carried_ ? ChainLink::carried : ChainLink::restart;
+  check.carried.link = first_     ? ChainLink::start
+                       : carried_ ? ChainLink::carried
+                                  : ChainLink::restart;
   first_ = false;
   const float speed_in = carried_.value_or(entry_speed_);
   check.carried.speed_in = speed_in;
@@ -56,9 +61,11 @@ ChainedCheck SpeedChain::next(const Tangent& tangent) {
     else
       check.result.critical_length.reset();
   }
-  const bool reaches = check.result.critical_length && tangent.length >= *check.result.critical_length;
+  const bool reaches =
+      check.result.critical_length && tangent.length >= *check.result.critical_length;
   check.result.outcome = reaches ? CaseOutcome::not_level : CaseOutcome::level;
-  if (reaches) check.carried.critical_station = station_into(tangent, *check.result.critical_length);
+  if (reaches)
+    check.carried.critical_station = station_into(tangent, *check.result.critical_length);
   const Computed<std::optional<float>> out = speed_after(curve, speed_in, tangent.length);
   if (!out.ok()) return failed(check, out.failure());
   check.carried.speed_out = out.value();

@@ -31,8 +31,8 @@ enum class ChainLink {
 std::string_view chain_link_name(ChainLink link);  // "start", "carried", "restart"
 
 struct CarriedSpeed {
-  float speed_in = 0;               // km/h, s
-  std::optional<float> speed_out;   // km/h, where the curve was followed
+  float speed_in = 0;              // km/h, s
+  std::optional<float> speed_out;  // km/h, where the curve was followed
   // Internal station (m) where the speed reaches V − 5, for not_level only.
   std::optional<double> critical_station;
   ChainLink link = ChainLink::start;

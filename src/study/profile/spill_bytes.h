@@ -28,7 +28,7 @@ class SpillBytes {
   void spill();
 
   std::size_t memory_limit_;
-  std::string memory_;        // the bytes after the first in_file_
+  std::string memory_;  // the bytes after the first in_file_
   std::FILE* file_ = nullptr;
   std::size_t in_file_ = 0;
 };

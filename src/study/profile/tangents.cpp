@@ -32,7 +32,8 @@ std::optional<InputProblem> PviCheck::add(const Pvi& b) {
   last_ = b;
   // "<this PVI>: <head>PVI <the one before><tail>", formed only when needed.
   const auto refuse = [&](const char* head, const char* tail) {
-    return InputProblem{b.place, pvi_label(names_, i) + ": " + head + "PVI " + std::to_string(i) + tail};
+    return InputProblem{b.place,
+                        pvi_label(names_, i) + ": " + head + "PVI " + std::to_string(i) + tail};
   };
   if (!(b.station > a.station)) return refuse("its station does not increase on that of ", "");
   const double run = b.station - a.station;

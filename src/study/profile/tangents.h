@@ -21,7 +21,7 @@ std::string_view direction_name(Direction direction);  // "forward", "reverse"
 
 // How a tangent's length is measured.
 enum class CurveRule {
-  pvi,      // from PVI to PVI
+  pvi,  // from PVI to PVI
   // Less half of the curve's part on each side where the curve joins grades
   // of opposite sign (a crest from an upgrade into a downgrade, a sag from
   // a downgrade into an upgrade): a quarter of a symmetric curve counts as
@@ -40,8 +40,8 @@ bool opposite_signs(float a, float b);
 float quarter_curve_length(double run, double cut_at_start, double cut_at_end);
 
 struct Tangent {
-  double from_station = 0;  // m, where travel enters the tangent
-  double to_station = 0;    // m, where it leaves
+  double from_station = 0;    // m, where travel enters the tangent
+  double to_station = 0;      // m, where it leaves
   double from_elevation = 0;  // m, at from_station
   double to_elevation = 0;    // m, at to_station
   // What the model receives. With the PVIs a, b in station order:

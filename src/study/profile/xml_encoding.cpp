@@ -29,7 +29,8 @@ Step convert_once(iconv_t convert, const unsigned char* bytes, std::size_t count
   std::size_t out_left = sizeof out;
   iconv(convert, nullptr, nullptr, nullptr, nullptr);
   const std::size_t done = iconv(convert, &in_at, &in_left, &out_at, &out_left);
-  if (done == static_cast<std::size_t>(-1)) return errno == EINVAL ? Step::incomplete : Step::invalid;
+  if (done == static_cast<std::size_t>(-1))
+    return errno == EINVAL ? Step::incomplete : Step::invalid;
   const std::size_t written = sizeof out - out_left;
   if (written == 0) return Step::shift;  // bytes that only change a state
   // Several characters from one sequence, or a substitute, are nothing
@@ -73,7 +74,8 @@ int XMLCALL convert_sequence(void* data, const char* sequence) {
   const Decoder& decoder = *static_cast<const Decoder*>(data);
   const auto* bytes = reinterpret_cast<const unsigned char*>(sequence);
   int code = 0;
-  if (convert_once(decoder.convert, bytes, decoder.length[bytes[0]], code) != Step::character) return -1;
+  if (convert_once(decoder.convert, bytes, decoder.length[bytes[0]], code) != Step::character)
+    return -1;
   return code;
 }
 
@@ -121,8 +123,9 @@ std::optional<std::string> describe_encoding(const char* name, XML_Encoding& inf
       case Step::incomplete: {
         const int length = length_after(convert, bytes, 1);
         if (length < 0) {
-          refusal = "has characters whose first byte does not tell their length, which gradestudy "
-                    "does not read";
+          refusal =
+              "has characters whose first byte does not tell their length, which gradestudy "
+              "does not read";
         } else if (length > 1) {
           map[byte] = -length;
           decoder->length[byte] = static_cast<unsigned char>(length);

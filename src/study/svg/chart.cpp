@@ -34,8 +34,10 @@ bool meets(Point from, Point to, double left, double top, double right, double b
       continue;
     }
     const double t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
     if (t0 > t1) return false;
   }
   return true;
@@ -83,7 +85,8 @@ std::vector<std::string> wrap_to_width(std::string_view text, double size, bool 
 std::string fit_to_width(std::string_view text, double size, bool bold, double max_width) {
   if (text_width(text, size, bold) <= max_width) return std::string(text);
   std::string_view kept = text;
-  while (!kept.empty() && text_width(kept, size, bold) + text_width(ellipsis, size, bold) > max_width) {
+  while (!kept.empty() &&
+         text_width(kept, size, bold) + text_width(ellipsis, size, bold) > max_width) {
     kept.remove_suffix(1);
     while (!kept.empty() && is_continuation(text[kept.size()])) kept.remove_suffix(1);
   }
@@ -128,8 +131,8 @@ Stroke series_stroke(std::size_t index, double width) {
   return Stroke{colours[index % colours.size()], width, dash};
 }
 
-Chart::Chart(Document& document, double left, double top, double width, double height,
-             Axis x, Axis y)
+Chart::Chart(Document& document, double left, double top, double width, double height, Axis x,
+             Axis y)
     : document_(document),
       left_(left),
       top_(top),
@@ -137,19 +140,16 @@ Chart::Chart(Document& document, double left, double top, double width, double h
       height_(height),
       x_axis_(std::move(x)),
       y_axis_(std::move(y)) {
-  x_ = x_axis_.log ? Scale::logarithmic(x_axis_.ticks.low, x_axis_.ticks.high, left,
-                                        left + width)
+  x_ = x_axis_.log ? Scale::logarithmic(x_axis_.ticks.low, x_axis_.ticks.high, left, left + width)
                    : Scale::linear(x_axis_.ticks.low, x_axis_.ticks.high, left, left + width);
-  y_ = y_axis_.log ? Scale::logarithmic(y_axis_.ticks.low, y_axis_.ticks.high, top + height,
-                                        top)
+  y_ = y_axis_.log ? Scale::logarithmic(y_axis_.ticks.low, y_axis_.ticks.high, top + height, top)
                    : Scale::linear(y_axis_.ticks.low, y_axis_.ticks.high, top + height, top);
 }
 
 Point Chart::pixel(Point data) const { return {x_.pixel(data.x), y_.pixel(data.y)}; }
 
 bool Chart::contains(Point data) const {
-  return data.x >= x_.low() && data.x <= x_.high() && data.y >= y_.low() &&
-         data.y <= y_.high();
+  return data.x >= x_.low() && data.x <= x_.high() && data.y >= y_.low() && data.y <= y_.high();
 }
 
 // How far a tick label may reach past the plot's right end: less than the
@@ -263,7 +263,8 @@ void Chart::place_label(const PendingLabel& label) {
 
 void Chart::draw_labels() {
   for (PendingLabel& label : pending_) {
-    if (label.line == PendingLabel::Line::horizontal) label.places = horizontal_label_places(label.line_at);
+    if (label.line == PendingLabel::Line::horizontal)
+      label.places = horizontal_label_places(label.line_at);
     if (label.line == PendingLabel::Line::vertical)
       label.places = vertical_label_places(label.line_at, label.text);
     place_label(label);
@@ -284,7 +285,8 @@ void Chart::horizontal_line(double y, const Stroke& stroke, std::string_view lab
 std::vector<double> Chart::vertical_lines() const {
   std::vector<double> verticals;
   for (const Segment& line : lines_)
-    if (line.from.x == line.to.x && line.to.y - line.from.y >= height_) verticals.push_back(line.from.x);
+    if (line.from.x == line.to.x && line.to.y - line.from.y >= height_)
+      verticals.push_back(line.from.x);
   std::sort(verticals.begin(), verticals.end(), std::greater<>());
   return verticals;
 }
@@ -320,8 +322,9 @@ void Chart::vertical_line(double x, const Stroke& stroke, std::string_view label
 
 std::vector<Chart::Place> Chart::vertical_label_places(double px, std::string_view label) const {
   const bool right_first = px + text_width(label, 15) + 8 < left_ + width_;
-  std::vector<Place> beside = {{{right_first ? px + 6 : px - 6, 0}, right_first ? Anchor::start : Anchor::end},
-                               {{right_first ? px - 6 : px + 6, 0}, right_first ? Anchor::end : Anchor::start}};
+  std::vector<Place> beside = {
+      {{right_first ? px + 6 : px - 6, 0}, right_first ? Anchor::start : Anchor::end},
+      {{right_first ? px - 6 : px + 6, 0}, right_first ? Anchor::end : Anchor::start}};
   for (const double x : vertical_lines()) {
     if (x == px) continue;
     beside.push_back({{x - 6, 0}, Anchor::end});
@@ -330,7 +333,8 @@ std::vector<Chart::Place> Chart::vertical_label_places(double px, std::string_vi
   // Near the top first, a row lower at a time.
   std::vector<Place> places;
   for (const Place& place : beside)
-    for (int row = 0; row < 14; ++row) places.push_back({{place.at.x, top_ + 20 + row * 20}, place.anchor});
+    for (int row = 0; row < 14; ++row)
+      places.push_back({{place.at.x, top_ + 20 + row * 20}, place.anchor});
   // Beside its own line in every row before beside another one.
   std::stable_sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
     const bool a_own = std::abs(a.at.x - px) == 6, b_own = std::abs(b.at.x - px) == 6;
@@ -355,4 +359,3 @@ void Chart::note(Point at, std::string_view label, const Font& font) {
 }
 
 }  // namespace svg
-

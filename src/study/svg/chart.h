@@ -57,8 +57,7 @@ class Chart {
     std::function<std::string(double)> tick_text = {};
   };
   // `left`, `top`, `width` and `height` place the plot area in pixels.
-  Chart(Document& document, double left, double top, double width, double height,
-        Axis x, Axis y);
+  Chart(Document& document, double left, double top, double width, double height, Axis x, Axis y);
 
   // The grid, the frame, the tick marks and labels, and both axis labels.
   void draw_axes();

@@ -16,9 +16,12 @@ constexpr std::string_view font_family = "DejaVu Sans, Arial, Helvetica, sans-se
 
 std::string_view anchor_word(Anchor anchor) {
   switch (anchor) {
-    case Anchor::start: return "start";
-    case Anchor::middle: return "middle";
-    case Anchor::end: return "end";
+    case Anchor::start:
+      return "start";
+    case Anchor::middle:
+      return "middle";
+    case Anchor::end:
+      return "end";
   }
   return "start";
 }
@@ -39,12 +42,23 @@ std::string escape(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -58,9 +72,9 @@ Document::Document(double width, double height, std::string_view title)
 
 void Document::rect(Point corner, double width, double height, const std::string& fill,
                     const Stroke* outline) {
-  body_ += "<rect x=\"" + rounded_text(corner.x) + "\" y=\"" + rounded_text(corner.y) + "\" width=\"" +
-           rounded_text(width) + "\" height=\"" + rounded_text(height) + "\" fill=\"" + escape(fill) +
-           "\"";
+  body_ += "<rect x=\"" + rounded_text(corner.x) + "\" y=\"" + rounded_text(corner.y) +
+           "\" width=\"" + rounded_text(width) + "\" height=\"" + rounded_text(height) +
+           "\" fill=\"" + escape(fill) + "\"";
   if (outline) body_ += stroke_attributes(*outline);
   body_ += "/>\n";
 }
@@ -97,10 +111,9 @@ void Document::path(const std::vector<std::vector<Point>>& pieces, const Stroke&
   body_ += " d=\"" + d + "\"/>\n";
 }
 
-void Document::circle(Point centre, double radius, const std::string& fill,
-                      std::string_view data) {
-  body_ += "<circle cx=\"" + rounded_text(centre.x) + "\" cy=\"" + rounded_text(centre.y) + "\" r=\"" +
-           rounded_text(radius) + "\" fill=\"" + escape(fill) + "\"";
+void Document::circle(Point centre, double radius, const std::string& fill, std::string_view data) {
+  body_ += "<circle cx=\"" + rounded_text(centre.x) + "\" cy=\"" + rounded_text(centre.y) +
+           "\" r=\"" + rounded_text(radius) + "\" fill=\"" + escape(fill) + "\"";
   if (!data.empty()) body_ += " data-values=\"" + escape(data) + "\"";
   body_ += "/>\n";
 }
@@ -111,8 +124,9 @@ void Document::text(Point at, std::string_view text, const Font& font, std::stri
            "\" fill=\"" + escape(font.colour) + "\"";
   if (font.bold) body_ += " font-weight=\"bold\"";
   if (font.halo)
-    body_ += " stroke=\"#ffffff\" stroke-width=\"4\" stroke-linejoin=\"round\" "
-             "paint-order=\"stroke\"";
+    body_ +=
+        " stroke=\"#ffffff\" stroke-width=\"4\" stroke-linejoin=\"round\" "
+        "paint-order=\"stroke\"";
   if (font.rotate != 0)
     body_ += " transform=\"rotate(" + rounded_text(font.rotate) + " " + point_text(at) + ")\"";
   body_ += ">";

@@ -47,15 +47,13 @@ class Document {
   // One polyline through the points; nothing for fewer than two. A
   // non-empty `data` is written as its data-values attribute: what the
   // points stand for, for programs that read the chart back.
-  void polyline(const std::vector<Point>& points, const Stroke& stroke,
-                std::string_view data = "");
+  void polyline(const std::vector<Point>& points, const Stroke& stroke, std::string_view data = "");
   // Many lines in one element: a path of the pieces, each a polyline of
   // two points or more (shorter ones are left out). Cheaper than a
   // polyline each where there are thousands. `data` as for polyline.
   void path(const std::vector<std::vector<Point>>& pieces, const Stroke& stroke,
             std::string_view data = "");
-  void circle(Point centre, double radius, const std::string& fill,
-              std::string_view data = "");
+  void circle(Point centre, double radius, const std::string& fill, std::string_view data = "");
   // A non-empty `tooltip` is written as the text's <title>, which viewers
   // show on pointing at it.
   void text(Point at, std::string_view text, const Font& font, std::string_view tooltip = "");

@@ -39,15 +39,14 @@ Ticks linear_ticks(double low, double high, int max_count) {
   // gives few enough intervals, so rounding in log10 cannot matter. Below
   // 10^-300 a step would be subnormal or zero; the coarsest step then
   // still holds the data.
-  int exponent = std::max(
-      static_cast<int>(std::floor(std::log10((high - low) / max_count))) - 1, -300);
+  int exponent =
+      std::max(static_cast<int>(std::floor(std::log10((high - low) / max_count))) - 1, -300);
   for (;; ++exponent) {
     for (const int m : {1, 2, 5}) {
       // The tick i is i * m * 10^exponent, formed with one rounding.
       auto tick = [&](std::int64_t i) {
         const double whole = double(i) * m;
-        return exponent < 0 ? whole / power_of_ten(-exponent)
-                            : whole * power_of_ten(exponent);
+        return exponent < 0 ? whole / power_of_ten(-exponent) : whole * power_of_ten(exponent);
       };
       const double step = tick(1);
       const auto first = static_cast<std::int64_t>(std::floor(low / step));

@@ -61,9 +61,8 @@ class ChartRendering : public testing::Test {
 };
 
 TEST_F(ChartRendering, TheSpeedCurveIsWhereTheModelPutsIt) {
-  const RunOutcome run = run_gradestudy({"chart", "speed", "--type", "TWO", "--entry-speed",
-                                         "80", "--grade", "4", "--length", "600", "-o",
-                                         "speed.svg"},
+  const RunOutcome run = run_gradestudy({"chart", "speed", "--type", "TWO", "--entry-speed", "80",
+                                         "--grade", "4", "--length", "600", "-o", "speed.svg"},
                                         "", dir_.path());
   ASSERT_EQ(run.exit_status, 0) << run.standard_error;
   const Image image = render(dir_, "speed.svg");
@@ -89,9 +88,9 @@ TEST_F(ChartRendering, EachCriticalLengthLineIsDrawnInItsColour) {
 }
 
 TEST_F(ChartRendering, ACaseWithoutACurveStillRendersItsWords) {
-  const RunOutcome run = run_gradestudy({"chart", "speed", "--type", "TWO", "--entry-speed",
-                                         "200", "--grade", "4", "-o", "none.svg"},
-                                        "", dir_.path());
+  const RunOutcome run = run_gradestudy(
+      {"chart", "speed", "--type", "TWO", "--entry-speed", "200", "--grade", "4", "-o", "none.svg"},
+      "", dir_.path());
   ASSERT_EQ(run.exit_status, 0);
   const Image image = render(dir_, "none.svg");
   EXPECT_GT(ink_share(image), 0.01);

@@ -29,8 +29,8 @@ class CriticalChartValues : public testing::TestWithParam<ChartCase> {};
 
 TEST_P(CriticalChartValues, AreTheBatchsCriticalLengths) {
   const ChartCase& c = GetParam();
-  std::vector<std::string> arguments = {"chart", "critical", "--type", c.type, "--entry-speed",
-                                        c.entry_speeds, "--grades", c.grades};
+  std::vector<std::string> arguments = {"chart",         "critical",     "--type",   c.type,
+                                        "--entry-speed", c.entry_speeds, "--grades", c.grades};
   if (c.log) arguments.push_back("--log");
   const RunOutcome chart = run_gradestudy(arguments);
   ASSERT_EQ(chart.exit_status, 0) << chart.standard_error;
@@ -44,8 +44,8 @@ TEST_P(CriticalChartValues, AreTheBatchsCriticalLengths) {
   std::map<std::string, std::size_t> series_of_colour;
   std::map<std::pair<std::size_t, std::string>, std::string> drawn;  // (series, grade) -> length
   for (const DrawnPiece& piece : pieces) {
-    const std::size_t series = series_of_colour.emplace(piece.colour, series_of_colour.size())
-                                   .first->second;
+    const std::size_t series =
+        series_of_colour.emplace(piece.colour, series_of_colour.size()).first->second;
     for (const auto& [grade, length] : piece.values) drawn[{series, grade}] = length;
   }
   ASSERT_EQ(series_of_colour.size(), speeds.size());
@@ -56,8 +56,8 @@ TEST_P(CriticalChartValues, AreTheBatchsCriticalLengths) {
   std::string csv = "series,type,entry_speed,grade,grade_length\n";
   for (std::size_t s = 0; s < speeds.size(); ++s)
     for (const float grade : grades)
-      csv += std::to_string(s) + "," + c.type + "," + speeds[s] + "," + shortest_text(grade) +
-             ",0\n";
+      csv +=
+          std::to_string(s) + "," + c.type + "," + speeds[s] + "," + shortest_text(grade) + ",0\n";
   const RunOutcome batch = run_gradestudy({"batch"}, csv);
   ASSERT_EQ(batch.exit_status, 0) << batch.standard_error;
   std::istringstream in(batch.standard_output);
@@ -85,24 +85,20 @@ TEST_P(CriticalChartValues, AreTheBatchsCriticalLengths) {
   EXPECT_GT(points, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Charts, CriticalChartValues,
-                         testing::Values(
-                             ChartCase{"TwoLaneDefaultGrades", "TWO", "60,80,100,120",
-                                       "0.5:9:0.1", false},
-                             ChartCase{"MultilaneLog", "MULTI", "55.5,90", "0:12:0.25", true},
-                             ChartCase{"FreewayFromADowngrade", "FREEWAY", "110", "-2:8:0.5",
-                                       false}),
-                         [](const testing::TestParamInfo<ChartCase>& row) {
-                           return row.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Charts, CriticalChartValues,
+    testing::Values(ChartCase{"TwoLaneDefaultGrades", "TWO", "60,80,100,120", "0.5:9:0.1", false},
+                    ChartCase{"MultilaneLog", "MULTI", "55.5,90", "0:12:0.25", true},
+                    ChartCase{"FreewayFromADowngrade", "FREEWAY", "110", "-2:8:0.5", false}),
+    [](const testing::TestParamInfo<ChartCase>& row) { return row.param.name; });
 
 // Pixels are a straight-line map of the values on a linear axis (and of
 // their logarithms on a log axis): fitted from two points, every other
 // point lies on the map to within the two decimals written.
 TEST(CriticalChartPixels, FollowTheValues) {
   for (const bool log : {false, true}) {
-    std::vector<std::string> arguments = {"chart", "critical", "--type", "TWO", "--entry-speed",
-                                          "80,100"};
+    std::vector<std::string> arguments = {"chart", "critical",      "--type",
+                                          "TWO",   "--entry-speed", "80,100"};
     if (log) arguments.push_back("--log");
     const std::vector<DrawnPiece> pieces = drawn_pieces(run_gradestudy(arguments).standard_output);
     std::vector<std::pair<double, double>> x_map, y_map;  // value, pixel

@@ -55,35 +55,47 @@ INSTANTIATE_TEST_SUITE_P(
     Usage, CommandLine,
     testing::Values(
         CommandCase{"NoCommand", {}, 2, "gradestudy: ..."},
-        CommandCase{"UnknownCommand", {"frobnicate"}, 2,
+        CommandCase{"UnknownCommand",
+                    {"frobnicate"},
+                    2,
                     "gradestudy: unknown command \"frobnicate\" (gradestudy --help lists them)\n"},
-        CommandCase{"UnknownChart", {"chart", "pie"}, 2,
+        CommandCase{"UnknownChart",
+                    {"chart", "pie"},
+                    2,
                     "gradestudy: unknown command \"pie\" (gradestudy --help lists them)\n"},
         CommandCase{"UnknownOption", {"batch", "--frobnicate"}, 2, "gradestudy: ..."},
         CommandCase{"ChartWithoutKind", {"chart"}, 2, "gradestudy: ..."},
-        CommandCase{"MissingRequiredOption", {"chart", "speed", "--type", "TWO"}, 2,
-                    "gradestudy: ..."},
+        CommandCase{
+            "MissingRequiredOption", {"chart", "speed", "--type", "TWO"}, 2, "gradestudy: ..."},
         CommandCase{"LowerCaseType",
-                    {"chart", "speed", "--type", "two", "--entry-speed", "80", "--grade", "4",
-                     "-o", "c.svg"},
-                    2, "gradestudy: --type \"two\" is not TWO, MULTI or FREEWAY\n"},
-        CommandCase{"WordForANumber",
-                    {"chart", "speed", "--type", "TWO", "--entry-speed", "80", "--grade",
-                     "four", "-o", "c.svg"},
-                    2, "gradestudy: --grade \"four\" is not a number\n"},
-        CommandCase{"BadEntrySpeedInAList",
-                    {"chart", "critical", "--type", "TWO", "--entry-speed", "80,,100", "-o",
+                    {"chart", "speed", "--type", "two", "--entry-speed", "80", "--grade", "4", "-o",
                      "c.svg"},
-                    2, "gradestudy: --entry-speed \"\" is not a number\n"},
+                    2,
+                    "gradestudy: --type \"two\" is not TWO, MULTI or FREEWAY\n"},
+        CommandCase{"WordForANumber",
+                    {"chart", "speed", "--type", "TWO", "--entry-speed", "80", "--grade", "four",
+                     "-o", "c.svg"},
+                    2,
+                    "gradestudy: --grade \"four\" is not a number\n"},
+        CommandCase{
+            "BadEntrySpeedInAList",
+            {"chart", "critical", "--type", "TWO", "--entry-speed", "80,,100", "-o", "c.svg"},
+            2,
+            "gradestudy: --entry-speed \"\" is not a number\n"},
         CommandCase{"BadGradeRange",
                     {"chart", "critical", "--type", "TWO", "--entry-speed", "80", "--grades",
                      "9:1:1", "-o", "c.svg"},
-                    2, "gradestudy: --grades: TO must not be below FROM\n"},
-        CommandCase{"MissingFile", {"batch", "missing.csv"}, 2,
+                    2,
+                    "gradestudy: --grades: TO must not be below FROM\n"},
+        CommandCase{"MissingFile",
+                    {"batch", "missing.csv"},
+                    2,
                     "gradestudy: cannot read missing.csv: No such file or directory\n"},
-        CommandCase{"FolderForAFile", {"batch", "."}, 2,
-                    "gradestudy: cannot read .: Is a directory\n"},
-        CommandCase{"OutputIntoAMissingFolder", {"batch", "-o", "no/out.csv"}, 2,
+        CommandCase{
+            "FolderForAFile", {"batch", "."}, 2, "gradestudy: cannot read .: Is a directory\n"},
+        CommandCase{"OutputIntoAMissingFolder",
+                    {"batch", "-o", "no/out.csv"},
+                    2,
                     "gradestudy: cannot write no/out.csv: No such file or directory\n"}),
     [](const testing::TestParamInfo<CommandCase>& row) { return row.param.name; });
 
@@ -124,7 +136,8 @@ TEST(Batch, BadRowsAreCountedAndTheExitStatusIsOne) {
   const std::string path = study_fixture("bad_rows.csv");
   const RunOutcome run = run_gradestudy({"batch", path});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.standard_error, "gradestudy: " + path + ": 3 of 4 rows are bad (outcome bad_row)\n");
+  EXPECT_EQ(run.standard_error,
+            "gradestudy: " + path + ": 3 of 4 rows are bad (outcome bad_row)\n");
   EXPECT_EQ(std::count(run.standard_output.begin(), run.standard_output.end(), '\n'), 5);
 }
 
@@ -136,9 +149,10 @@ TEST(Batch, BlankLinesAreSkippedAndALoneCrEndsALine) {
   const RunOutcome run = run_gradestudy({"batch", path});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.standard_error, "");
-  const RunOutcome tidy = run_gradestudy({"batch"},
-                                         "id,type,entry_speed,grade,grade_length\n"
-                                         "1,TWO,80,4,600\n2,MULTI,100,3,800\n3,FREEWAY,110,5,400\n");
+  const RunOutcome tidy =
+      run_gradestudy({"batch"},
+                     "id,type,entry_speed,grade,grade_length\n"
+                     "1,TWO,80,4,600\n2,MULTI,100,3,800\n3,FREEWAY,110,5,400\n");
   EXPECT_EQ(run.standard_output, tidy.standard_output);
   EXPECT_EQ(std::count(run.standard_output.begin(), run.standard_output.end(), '\n'), 4);
   const RunOutcome blanks_alone = run_gradestudy({"batch"}, "\n\r\n\r");
@@ -179,8 +193,7 @@ TEST(Batch, ABrokenQuoteNamesItsLineAndAnOutputFileKeepsItsOldContent) {
   const ScratchDir dir;
   dir.write("out.csv", "old results\n");
   const RunOutcome run =
-      run_gradestudy({"batch", study_fixture("broken_quote.csv"), "-o", "out.csv"}, "",
-                     dir.path());
+      run_gradestudy({"batch", study_fixture("broken_quote.csv"), "-o", "out.csv"}, "", dir.path());
   EXPECT_EQ(run.exit_status, 2);
   EXPECT_EQ(run.standard_error, "gradestudy: " + study_fixture("broken_quote.csv") +
                                     ": line 3: quoted field not closed before the end of the "
@@ -195,8 +208,8 @@ TEST(Batch, AnOutputFileIsWrittenEvenWithBadRows) {
       run_gradestudy({"batch", study_fixture("bad_rows.csv"), "-o", "out.csv"}, "", dir.path());
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.standard_output, "");
-  EXPECT_EQ(dir.read("out.csv"), run_gradestudy({"batch", study_fixture("bad_rows.csv")})
-                                     .standard_output);
+  EXPECT_EQ(dir.read("out.csv"),
+            run_gradestudy({"batch", study_fixture("bad_rows.csv")}).standard_output);
 }
 
 // Long cells, NUL bytes and high bytes go through untouched; a record
@@ -208,9 +221,9 @@ TEST(Batch, LongAndBinaryCellsAreCopiedAndAHugeRecordIsRefused) {
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.standard_output.substr(run.standard_output.find('\n') + 1, note.size() + 14),
             note + ",TWO,80,4,600,");
-  const RunOutcome huge = run_gradestudy(
-      {"batch"}, "type,entry_speed,grade,grade_length\nTWO,80,4,600\n" +
-                     std::string((16 << 20) + 1, 'x') + "\n");
+  const RunOutcome huge =
+      run_gradestudy({"batch"}, "type,entry_speed,grade,grade_length\nTWO,80,4,600\n" +
+                                    std::string((16 << 20) + 1, 'x') + "\n");
   EXPECT_EQ(huge.exit_status, 2);
   EXPECT_EQ(huge.standard_error,
             "gradestudy: standard input: line 3: record longer than 16777216 bytes\n");
@@ -219,8 +232,7 @@ TEST(Batch, LongAndBinaryCellsAreCopiedAndAHugeRecordIsRefused) {
 TEST(Charts, AreWrittenToTheirFileTheSameBytesEachTime) {
   const ScratchDir dir;
   const std::vector<std::vector<std::string>> commands = {
-      {"chart", "speed", "--type", "TWO", "--entry-speed", "80", "--grade", "4", "--length",
-       "600"},
+      {"chart", "speed", "--type", "TWO", "--entry-speed", "80", "--grade", "4", "--length", "600"},
       {"chart", "critical", "--type", "FREEWAY", "--entry-speed", "70,90,110", "--log"}};
   for (std::vector<std::string> command : commands) {
     const RunOutcome to_stdout = run_gradestudy(command, "", dir.path());

@@ -31,7 +31,8 @@ std::string many_cases() {
 
 std::string long_profile() {
   std::string csv = "station,elevation\n";
-  for (int i = 0; i <= 60; ++i) csv += std::to_string(100 * i) + "," + std::to_string(i % 2 * 3) + "\n";
+  for (int i = 0; i <= 60; ++i)
+    csv += std::to_string(100 * i) + "," + std::to_string(i % 2 * 3) + "\n";
   return csv;
 }
 
@@ -43,10 +44,12 @@ TEST(OutputFault, AWriteBeyondTheFileSizeLimitFailsTheCommandAndKeepsTheOldFile)
   };
   const Case cases[] = {
       {"batch", {"batch", "-o", "out"}, many_cases()},
-      {"speed chart", {"chart", "speed", "--type", "TWO", "--entry-speed", "80", "--grade", "4",
-                       "-o", "out"}, ""},
-      {"profile table", {"profile", "/dev/stdin", "--type", "TWO", "--entry-speed", "80", "-o",
-                         "out"}, long_profile()},
+      {"speed chart",
+       {"chart", "speed", "--type", "TWO", "--entry-speed", "80", "--grade", "4", "-o", "out"},
+       ""},
+      {"profile table",
+       {"profile", "/dev/stdin", "--type", "TWO", "--entry-speed", "80", "-o", "out"},
+       long_profile()},
   };
   for (const Case& c : cases) {
     const ScratchDir folder;
@@ -67,9 +70,9 @@ TEST(OutputFault, TheSameOutputsAreWrittenWithoutTheLimit) {
   const RunOutcome batch = run_gradestudy({"batch", "-o", "out"}, many_cases(), folder.path());
   ASSERT_EQ(batch.exit_status, 0) << batch.standard_error;
   EXPECT_GT(folder.read("out").size(), 1024u);
-  const RunOutcome profile = run_gradestudy(
-      {"profile", "/dev/stdin", "--type", "TWO", "--entry-speed", "80", "-o", "out"},
-      long_profile(), folder.path());
+  const RunOutcome profile =
+      run_gradestudy({"profile", "/dev/stdin", "--type", "TWO", "--entry-speed", "80", "-o", "out"},
+                     long_profile(), folder.path());
   ASSERT_EQ(profile.exit_status, 0) << profile.standard_error;
   EXPECT_GT(folder.read("out").size(), 1024u);
   const RunOutcome chart = run_gradestudy(

@@ -50,7 +50,8 @@ class StudyProcess {
     if (output_closed)
       posix_spawn_file_actions_addclose(&actions, 1);
     else
-      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0666);
     const std::string err = capture_.file("stderr");
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
@@ -165,15 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const ScratchDir& d, const RunOutcome&) {
                      EXPECT_EQ(kind_of(d.file("out")), S_IFCHR);
                    }},
-        TargetCase{"a_link_to_dev_full_is_a_write_error",
-                   [](const ScratchDir& d) { fs::create_symlink("/dev/full", d.file("out")); }, 2,
-                   "gradestudy: cannot write out: No space left on device\n",
-                   [](const ScratchDir& d, const RunOutcome&) {
-                     EXPECT_TRUE(is_link(d.file("out")));
-                   }},
+        TargetCase{
+            "a_link_to_dev_full_is_a_write_error",
+            [](const ScratchDir& d) { fs::create_symlink("/dev/full", d.file("out")); }, 2,
+            "gradestudy: cannot write out: No space left on device\n",
+            [](const ScratchDir& d, const RunOutcome&) { EXPECT_TRUE(is_link(d.file("out"))); }},
         TargetCase{"a_link_to_standard_output_writes_there",
-                   [](const ScratchDir& d) { fs::create_symlink("/dev/stdout", d.file("out")); },
-                   0, "",
+                   [](const ScratchDir& d) { fs::create_symlink("/dev/stdout", d.file("out")); }, 0,
+                   "",
                    [](const ScratchDir& d, const RunOutcome& outcome) {
                      EXPECT_EQ(outcome.standard_output, cases_result);
                      EXPECT_TRUE(is_link(d.file("out")));
@@ -258,7 +258,7 @@ TEST(OutputTargets, AFifoIsWrittenToItsReaderAndStaysAFifo) {
 struct TwiceCase {
   const char* name;
   std::function<void(const ScratchDir&)> prepare;
-  std::vector<std::string> outputs;  // the options naming the outputs
+  std::vector<std::string> outputs;    // the options naming the outputs
   bool table_to_standard_output_file;  // standard output is the file "x"
   const char* standard_error;
 };
@@ -271,8 +271,8 @@ TEST_P(OneFileTwice, IsRefusedWithNothingWritten) {
   const TwiceCase& row = GetParam();
   ScratchDir dir;
   row.prepare(dir);
-  std::vector<std::string> arguments{"profile", study_fixture("profile/metric-road.xml"),
-                                     "--type", "TWO", "--entry-speed", "80"};
+  std::vector<std::string> arguments{
+      "profile", study_fixture("profile/metric-road.xml"), "--type", "TWO", "--entry-speed", "80"};
   arguments.insert(arguments.end(), row.outputs.begin(), row.outputs.end());
   const bool x_was_there = dir.exists("x");
   const std::string x_before = x_was_there ? dir.read("x") : "";
@@ -295,31 +295,46 @@ const auto old_x = [](const ScratchDir& d) { d.write("x", "old"); };
 INSTANTIATE_TEST_SUITE_P(
     Profile, OneFileTwice,
     testing::Values(
-        TwiceCase{"the_same_new_name", nothing, {"-o", "x", "--svg", "x"}, false,
+        TwiceCase{"the_same_new_name",
+                  nothing,
+                  {"-o", "x", "--svg", "x"},
+                  false,
                   "gradestudy: --svg x is the file of the table (x): give each its own\n"},
-        TwiceCase{"the_same_file", old_x, {"-o", "x", "--svg", "x"}, false,
+        TwiceCase{"the_same_file",
+                  old_x,
+                  {"-o", "x", "--svg", "x"},
+                  false,
                   "gradestudy: --svg x is the file of the table (x): give each its own\n"},
-        TwiceCase{"another_path_to_a_new_name", nothing, {"-o", "x", "--svg", "./x"}, false,
+        TwiceCase{"another_path_to_a_new_name",
+                  nothing,
+                  {"-o", "x", "--svg", "./x"},
+                  false,
                   "gradestudy: --svg ./x is the file of the table (x): give each its own\n"},
         TwiceCase{"a_hard_link",
                   [](const ScratchDir& d) {
                     d.write("x", "old");
                     fs::create_hard_link(d.file("x"), d.file("y"));
                   },
-                  {"-o", "x", "--svg", "y"}, false,
+                  {"-o", "x", "--svg", "y"},
+                  false,
                   "gradestudy: --svg y is the file of the table (x): give each its own\n"},
         TwiceCase{"a_symbolic_link",
                   [](const ScratchDir& d) {
                     d.write("x", "old");
                     fs::create_symlink("x", d.file("y"));
                   },
-                  {"-o", "y", "--svg", "x"}, false,
+                  {"-o", "y", "--svg", "x"},
+                  false,
                   "gradestudy: --svg x is the file of the table (y): give each its own\n"},
         TwiceCase{"a_dangling_link_to_the_other_name",
                   [](const ScratchDir& d) { fs::create_symlink("x", d.file("y")); },
-                  {"-o", "x", "--svg", "y"}, false,
+                  {"-o", "x", "--svg", "y"},
+                  false,
                   "gradestudy: --svg y is the file of the table (x): give each its own\n"},
-        TwiceCase{"standard_output_redirected_to_it", old_x, {"--svg", "x"}, true,
+        TwiceCase{"standard_output_redirected_to_it",
+                  old_x,
+                  {"--svg", "x"},
+                  true,
                   "gradestudy: --svg x is the file of the table (standard output): give "
                   "each its own\n"}),
     [](const auto& each) { return std::string(each.param.name); });
@@ -341,9 +356,10 @@ TEST(StandardStreams, AClosedStandardOutputIsNoPlaceForAFile) {
 }
 
 TEST(StandardStreams, HelpAndVersionThatCannotBeWrittenFail) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--help"}, {"--version"}, {"batch", "--help"},
-        {"chart", "critical", "--help"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                    {"--version"},
+                                                    {"batch", "--help"},
+                                                    {"chart", "critical", "--help"}}) {
     ScratchDir dir;
     const RunOutcome outcome = run_study(arguments, dir.path(), "/dev/full");
     EXPECT_EQ(outcome.exit_status, 1) << arguments.front();
@@ -355,14 +371,14 @@ TEST(StandardStreams, HelpAndVersionThatCannotBeWrittenFail) {
 TEST(StandardStreams, ProfileReadsStandardInputForADash) {
   ScratchDir dir;
   const std::vector<std::string> options{"--type", "FREEWAY", "--entry-speed", "110"};
-  for (const char* fixture : {"profile/metric-road.xml", "profile/road.csv", "profile/survey-feet.xml"}) {
+  for (const char* fixture :
+       {"profile/metric-road.xml", "profile/road.csv", "profile/survey-feet.xml"}) {
     std::vector<std::string> from_file{"profile", study_fixture(fixture)};
     std::vector<std::string> from_input{"profile", "-"};
     from_file.insert(from_file.end(), options.begin(), options.end());
     from_input.insert(from_input.end(), options.begin(), options.end());
     const RunOutcome by_name = run_study(from_file, dir.path());
-    const RunOutcome by_input =
-        StudyProcess(from_input, dir.path(), study_fixture(fixture)).wait();
+    const RunOutcome by_input = StudyProcess(from_input, dir.path(), study_fixture(fixture)).wait();
     EXPECT_EQ(by_input.exit_status, 0) << fixture << by_input.standard_error;
     EXPECT_EQ(by_input.standard_output, by_name.standard_output) << fixture;
     std::string expected_error = by_name.standard_error;
@@ -371,10 +387,9 @@ TEST(StandardStreams, ProfileReadsStandardInputForADash) {
       expected_error.replace(expected_error.find(path), path.size(), "standard input");
     EXPECT_EQ(by_input.standard_error, expected_error) << fixture;
   }
-  const RunOutcome broken =
-      StudyProcess({"profile", "-", "--type", "TWO", "--entry-speed", "80"}, dir.path(),
-                   study_fixture("profile/broken.xml"))
-          .wait();
+  const RunOutcome broken = StudyProcess({"profile", "-", "--type", "TWO", "--entry-speed", "80"},
+                                         dir.path(), study_fixture("profile/broken.xml"))
+                                .wait();
   EXPECT_EQ(broken.exit_status, 2);
   EXPECT_EQ(broken.standard_error.rfind("gradestudy: standard input:", 0), 0u)
       << broken.standard_error;
@@ -454,17 +469,16 @@ TEST_P(Interrupted, RunsLeaveNoTemporaryAndEndByTheSignal) {
   EXPECT_FALSE(dir.exists(output));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, Interrupted,
-    testing::Values(SignalCase{Point::before_the_first_row, SIGINT},
-                    SignalCase{Point::before_the_first_row, SIGTERM},
-                    SignalCase{Point::before_the_first_row, SIGHUP},
-                    SignalCase{Point::after_a_megabyte_written, SIGINT},
-                    SignalCase{Point::after_a_megabyte_written, SIGTERM},
-                    SignalCase{Point::after_a_megabyte_written, SIGHUP},
-                    SignalCase{Point::waiting_for_a_fifos_reader, SIGINT},
-                    SignalCase{Point::waiting_for_a_fifos_reader, SIGTERM},
-                    SignalCase{Point::waiting_for_a_fifos_reader, SIGHUP}));
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         testing::Values(SignalCase{Point::before_the_first_row, SIGINT},
+                                         SignalCase{Point::before_the_first_row, SIGTERM},
+                                         SignalCase{Point::before_the_first_row, SIGHUP},
+                                         SignalCase{Point::after_a_megabyte_written, SIGINT},
+                                         SignalCase{Point::after_a_megabyte_written, SIGTERM},
+                                         SignalCase{Point::after_a_megabyte_written, SIGHUP},
+                                         SignalCase{Point::waiting_for_a_fifos_reader, SIGINT},
+                                         SignalCase{Point::waiting_for_a_fifos_reader, SIGTERM},
+                                         SignalCase{Point::waiting_for_a_fifos_reader, SIGHUP}));
 
 // A reader gone from standard output: the table's write raises SIGPIPE
 // while the picture's temporary is made.
@@ -474,10 +488,10 @@ TEST(Interrupted, AClosedPipeLeavesNoTemporaryOfThePicture) {
   ASSERT_EQ(::pipe(ends), 0);
   ::close(ends[0]);
   // The child opens the pipe's write end through /proc, as its output.
-  const RunOutcome outcome =
-      run_study({"profile", study_fixture("profile/metric-road.xml"), "--type", "TWO",
-                 "--entry-speed", "80", "--svg", "picture.svg"},
-                dir.path(), "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(ends[1]));
+  const RunOutcome outcome = run_study(
+      {"profile", study_fixture("profile/metric-road.xml"), "--type", "TWO", "--entry-speed", "80",
+       "--svg", "picture.svg"},
+      dir.path(), "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(ends[1]));
   ::close(ends[1]);
   EXPECT_EQ(outcome.signal, SIGPIPE);
   EXPECT_TRUE(hidden_entries(dir.path()).empty());
@@ -490,7 +504,11 @@ bool valid_utf8(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    const std::size_t length = c < 0x80         ? 1
+                               : (c >> 5) == 6  ? 2
+                               : (c >> 4) == 14 ? 3
+                               : (c >> 3) == 30 ? 4
+                                                : 0;
     if (length == 0 || i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k)
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -500,7 +518,9 @@ bool valid_utf8(const std::string& text) {
 }
 
 // 39 bytes, then a character of two: the cut at 40 bytes falls inside it.
-const std::string long_name = "Ortsumfahrung Bad Kreuznach Abschnitt S\xC3\xBC" "d";
+const std::string long_name =
+    "Ortsumfahrung Bad Kreuznach Abschnitt S\xC3\xBC"
+    "d";
 
 TEST(CutNames, AreCutBeforeACharacterTheyWouldSplit) {
   ScratchDir dir;

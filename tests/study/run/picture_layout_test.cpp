@@ -58,26 +58,30 @@ struct Picture {
 
 void PrintTo(const Picture& p, std::ostream* out) { *out << p.name; }
 
-std::vector<std::string> profile_run(const std::string& fixture, const char* type, const char* speed) {
-  return {"profile", profile_fixture(fixture), "--type", type, "--entry-speed", speed,
-          "--svg", "picture.svg"};
+std::vector<std::string> profile_run(const std::string& fixture, const char* type,
+                                     const char* speed) {
+  return {"profile",    profile_fixture(fixture), "--type", type, "--entry-speed", speed, "--svg",
+          "picture.svg"};
 }
 
 // The README's example charts and pictures, and fixtures that crowd the
 // corners: a profile whose first upgrade ends high at the left, where the
 // old legend sat, and long names that must be cut.
 const Picture pictures[] = {
-    {"SpeedChart", {"chart", "speed", "--type", "TWO", "--entry-speed", "80", "--grade", "4",
-                    "--length", "600", "-o", "picture.svg"}},
-    {"SpeedChartShortGrade", {"chart", "speed", "--type", "MULTI", "--entry-speed", "100",
-                              "--grade", "3", "--length", "150", "-o", "picture.svg"}},
-    {"CriticalChart", {"chart", "critical", "--type", "TWO", "--entry-speed", "60,80,100,120",
-                       "-o", "picture.svg"}},
+    {"SpeedChart",
+     {"chart", "speed", "--type", "TWO", "--entry-speed", "80", "--grade", "4", "--length", "600",
+      "-o", "picture.svg"}},
+    {"SpeedChartShortGrade",
+     {"chart", "speed", "--type", "MULTI", "--entry-speed", "100", "--grade", "3", "--length",
+      "150", "-o", "picture.svg"}},
+    {"CriticalChart",
+     {"chart", "critical", "--type", "TWO", "--entry-speed", "60,80,100,120", "-o", "picture.svg"}},
     {"ProfileMetricRoad", profile_run("metric-road.xml", "FREEWAY", "110")},
     {"ProfileHighStart", profile_run("high-start.csv", "TWO", "80")},
     {"ProfileSteep", profile_run("steep.csv", "TWO", "80")},
     {"ProfileLongNames", profile_run("long-names.xml", "TWO", "80")},
-    {"ProfilePlusStations", [] {
+    {"ProfilePlusStations",
+     [] {
        std::vector<std::string> run = profile_run("metric-road.xml", "TWO", "80");
        run.insert(run.end(), {"--stations", "plus"});
        return run;
@@ -108,13 +112,15 @@ std::vector<PlotArea> plot_areas(const pugi::xml_document& xml) {
   for (const pugi::xpath_node& node : xml.select_nodes("//rect[@fill='none']")) {
     const pugi::xml_node r = node.node();
     const double x = r.attribute("x").as_double(), y = r.attribute("y").as_double();
-    plots.push_back({x, y, x + r.attribute("width").as_double(), y + r.attribute("height").as_double()});
+    plots.push_back(
+        {x, y, x + r.attribute("width").as_double(), y + r.attribute("height").as_double()});
   }
   return plots;
 }
 
 // Every line and polyline drawn in a plot area, grid lines left out.
-std::vector<Segment> plot_segments(const pugi::xml_document& xml, const std::vector<PlotArea>& plots) {
+std::vector<Segment> plot_segments(const pugi::xml_document& xml,
+                                   const std::vector<PlotArea>& plots) {
   std::vector<Segment> segments;
   auto add = [&](double x1, double y1, double x2, double y2, const pugi::xml_node& n) {
     const std::string colour = n.attribute("stroke").value();
@@ -122,7 +128,8 @@ std::vector<Segment> plot_segments(const pugi::xml_document& xml, const std::vec
     const bool in_plot = std::any_of(plots.begin(), plots.end(), [&](const PlotArea& p) {
       return inside(p, x1, y1, -0.5) && inside(p, x2, y2, -0.5);
     });
-    if (in_plot) segments.push_back({x1, y1, x2, y2, colour, !n.attribute("stroke-dasharray").empty()});
+    if (in_plot)
+      segments.push_back({x1, y1, x2, y2, colour, !n.attribute("stroke-dasharray").empty()});
   };
   for (const pugi::xpath_node& node : xml.select_nodes("//line")) {
     const pugi::xml_node n = node.node();
@@ -132,8 +139,8 @@ std::vector<Segment> plot_segments(const pugi::xml_document& xml, const std::vec
   for (const pugi::xpath_node& node : xml.select_nodes("//polyline")) {
     const auto points = split_pairs(node.node().attribute("points").value());
     for (std::size_t i = 1; i < points.size(); ++i)
-      add(std::stod(points[i - 1].first), std::stod(points[i - 1].second), std::stod(points[i].first),
-          std::stod(points[i].second), node.node());
+      add(std::stod(points[i - 1].first), std::stod(points[i - 1].second),
+          std::stod(points[i].first), std::stod(points[i].second), node.node());
   }
   return segments;
 }
@@ -204,7 +211,8 @@ TEST_P(PictureLayout, LabelsKeepApartAndOffTheLines) {
   for (const pugi::xpath_node& node : xml_.select_nodes("//text")) {
     const pugi::xml_node t = node.node();
     const double x = t.attribute("x").as_double(), y = t.attribute("y").as_double();
-    if (std::none_of(plots_.begin(), plots_.end(), [&](const PlotArea& p) { return inside(p, x, y); }))
+    if (std::none_of(plots_.begin(), plots_.end(),
+                     [&](const PlotArea& p) { return inside(p, x, y); }))
       continue;
     const std::string text = t.child_value();
     const double size = t.attribute("font-size").as_double();
@@ -284,21 +292,24 @@ TEST(PictureTitles, FitTheirPanelAndKeepTheWholeNameAsATooltip) {
 // are no two lines share colour and dash.
 TEST(PictureLegends, NameEverySeriesAndDrawNoTwoAlike) {
   for (const std::string speeds : {"80", "40,50,60,70,80,90,100,110,120,130,140,150,160,170"}) {
-    const RunOutcome run = run_gradestudy({"chart", "critical", "--type", "TWO", "--entry-speed", speeds});
+    const RunOutcome run =
+        run_gradestudy({"chart", "critical", "--type", "TWO", "--entry-speed", speeds});
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
     pugi::xml_document xml;
     ASSERT_TRUE(xml.load_string(run.standard_output.c_str()));
     const std::size_t count = std::size_t(std::count(speeds.begin(), speeds.end(), ',')) + 1;
     std::set<std::string> named;
     for (const pugi::xpath_node& node : xml.select_nodes("//text"))
-      if (std::string(node.node().child_value()).rfind("entry ", 0) == 0) named.insert(node.node().child_value());
+      if (std::string(node.node().child_value()).rfind("entry ", 0) == 0)
+        named.insert(node.node().child_value());
     EXPECT_EQ(named.size(), count) << speeds;
     // The legend's swatches, above the plot (the axes' ticks are black).
     const PlotArea plot = plot_areas(xml).front();
     std::set<std::pair<std::string, std::string>> styles;
     for (const pugi::xpath_node& node : xml.select_nodes("//line")) {
       const pugi::xml_node n = node.node();
-      if (n.attribute("y1").as_double() >= plot.top || std::string(n.attribute("stroke").value()) == "#000000")
+      if (n.attribute("y1").as_double() >= plot.top ||
+          std::string(n.attribute("stroke").value()) == "#000000")
         continue;
       styles.insert({n.attribute("stroke").value(), n.attribute("stroke-dasharray").value()});
     }

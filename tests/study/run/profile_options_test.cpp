@@ -10,8 +10,8 @@
 
 #include "gradecheck_run.h"
 #include "profile_fixtures.h"
-#include "study_run.h"
 #include "study/common/number_text.h"
+#include "study_run.h"
 
 namespace {
 
@@ -20,8 +20,10 @@ using Row = std::vector<std::string>;
 RunOutcome profile_run(const std::string& fixture, const std::vector<std::string>& extra,
                        const std::string& type = "TWO", const std::string& entry_speed = "80") {
   const ScratchDir folder;
-  std::vector<std::string> args = {"profile", profile_fixture(fixture), "--type", type,
-                                   "--entry-speed", entry_speed, "--direction", "forward"};
+  std::vector<std::string> args = {"profile",       profile_fixture(fixture),
+                                   "--type",        type,
+                                   "--entry-speed", entry_speed,
+                                   "--direction",   "forward"};
   args.insert(args.end(), extra.begin(), extra.end());
   RunOutcome run = run_gradestudy(args, "", folder.path());
   EXPECT_EQ(run.exit_status, 0) << fixture << ": " << run.standard_error;
@@ -55,12 +57,14 @@ TEST(ProfileStations, EquationsAndPlusNotationInTableSummaryAndWarnings) {
   const std::string warning = "gradestudy: " + profile_fixture("equations.xml") +
                               ": warning: profile \"Design\" of alignment \"Realigned\": ";
   EXPECT_EQ(plus.standard_error,
-            warning + "the vertical curves at PVI 2 (station 1+700.000) and PVI 3 (station "
-                      "5+200.000) overlap: 800 m of curve on a tangent of 700 m\n" +
-                warning + "PVI 4 at station 5+900.000 lies past the end of its alignment at "
-                          "5+500.000\n"
-                          "profile \"Design\" of alignment \"Realigned\", forward: 2 of 3 tangents "
-                          "not level: 0+000.000 to 1+700.000, 5+200.000 to 5+900.000\n");
+            warning +
+                "the vertical curves at PVI 2 (station 1+700.000) and PVI 3 (station "
+                "5+200.000) overlap: 800 m of curve on a tangent of 700 m\n" +
+                warning +
+                "PVI 4 at station 5+900.000 lies past the end of its alignment at "
+                "5+500.000\n"
+                "profile \"Design\" of alignment \"Realigned\", forward: 2 of 3 tangents "
+                "not level: 0+000.000 to 1+700.000, 5+200.000 to 5+900.000\n");
 }
 
 TEST(ProfileStations, ACsvProfileInFeetWithPlusStations) {
@@ -71,7 +75,9 @@ TEST(ProfileStations, ACsvProfileInFeetWithPlusStations) {
   } cases[] = {
       {{"--units", "ft", "--stations", "plus"}, {"0+00.00", "19+70.00"}, {"600.456", "600.456"}},
       {{"--units", "ft"}, {"0", "600.456"}, {"600.456", "600.456"}},
-      {{"--units", "usft", "--stations", "plus"}, {"0+00.00", "19+70.00"}, {"600.4572", "600.4572"}},
+      {{"--units", "usft", "--stations", "plus"},
+       {"0+00.00", "19+70.00"},
+       {"600.4572", "600.4572"}},
       // In metres the same numbers are 1,970 m: 19+70 is 19 km and 70 m.
       {{"--stations", "plus"}, {"0+000.000", "19+070.000"}, {"19070", "19970"}},
   };
@@ -91,7 +97,8 @@ TEST(ProfileCurves, QuarterCurvesShortenTangentsBetweenGradesOfOppositeSign) {
   EXPECT_EQ(column(quarter, 6), (Cells{"1400", "300", "400"}));
   EXPECT_EQ(column(quarter, 3), column(pvi, 3));
   // The overlap is said whichever rule measures the tangents.
-  EXPECT_NE(pvi.standard_error.find("overlap: 800 m of curve on a tangent of 700 m"), std::string::npos);
+  EXPECT_NE(pvi.standard_error.find("overlap: 800 m of curve on a tangent of 700 m"),
+            std::string::npos);
   EXPECT_NE(quarter.standard_error.find("overlap: 800 m of curve on a tangent of 700 m"),
             std::string::npos);
 }
@@ -101,9 +108,9 @@ TEST(ProfileCarrySpeed, ASecondGradeEntersAtTheSpeedTheFirstLeftAt) {
   const RunOutcome carried = profile_run("composite.csv", {"--carry-speed"});
   const std::vector<Row> rows = table_records(carried.standard_output);
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[0], (Row{"alignment", "profile", "direction", "from_station", "to_station", "grade",
-                          "length", "crawl_speed", "critical_length", "outcome", "speed_in",
-                          "speed_out", "critical_station", "chain"}));
+  EXPECT_EQ(rows[0], (Row{"alignment", "profile", "direction", "from_station", "to_station",
+                          "grade", "length", "crawl_speed", "critical_length", "outcome",
+                          "speed_in", "speed_out", "critical_station", "chain"}));
   EXPECT_EQ(column(carried, 13), (Cells{"start", "carried", "carried", "restart"}));
   // 200 m of 3 %, then 150 m of 3.5 %: each level alone, but the second,
   // entered at the first's speed_out, is not.
@@ -111,7 +118,8 @@ TEST(ProfileCarrySpeed, ASecondGradeEntersAtTheSpeedTheFirstLeftAt) {
   EXPECT_EQ(column(carried, 9), (Cells{"level", "not_level", "downgrade", "not_level"}));
   EXPECT_EQ(rows[2][10], rows[1][11]);
   EXPECT_LT(parse_decimal(rows[2][10]).value(), 80);
-  EXPECT_LT(parse_decimal(rows[2][8]).value(), parse_decimal(table_records(alone.standard_output)[2][8]).value());
+  EXPECT_LT(parse_decimal(rows[2][8]).value(),
+            parse_decimal(table_records(alone.standard_output)[2][8]).value());
   // critical_station is the start of the tangent plus its critical length.
   EXPECT_EQ(parse_decimal(rows[2][12]).value(), 200 + double(parse_number_text(rows[2][8]).value));
   // The downgrade has no curve to follow: the next grade enters at 80 again.
@@ -128,26 +136,28 @@ TEST(ProfileFormat, MarkdownGivesAHeadingAndATablePerProfileAndDirection) {
   const RunOutcome run =
       profile_run("composite.csv", {"--format", "markdown", "--carry-speed", "--stations", "plus"});
   const std::string& md = run.standard_output;
-  EXPECT_EQ(md.rfind("## the profile, forward\n\nFile " + profile_fixture("composite.csv") +
-                         "; metres; type TWO, entry speed 80 km/h; --carry-speed.\n\n"
-                         "| from | to | grade (%) | length (m) | critical length (m) | margin (m) | "
-                         "outcome |\n|---:|---:|---:|---:|---:|---:|:---|\n"
-                         "| 0+000.000 | 0+200.000 | 3.00 | 200.0 | 263.9 | -63.9 | level |\n",
-                     0),
-            0u)
+  EXPECT_EQ(
+      md.rfind("## the profile, forward\n\nFile " + profile_fixture("composite.csv") +
+                   "; metres; type TWO, entry speed 80 km/h; --carry-speed.\n\n"
+                   "| from | to | grade (%) | length (m) | critical length (m) | margin (m) | "
+                   "outcome |\n|---:|---:|---:|---:|---:|---:|:---|\n"
+                   "| 0+000.000 | 0+200.000 | 3.00 | 200.0 | 263.9 | -63.9 | level |\n",
+               0),
+      0u)
       << md;
   EXPECT_NE(md.find("| 0+350.000 | 0+650.000 | -2.00 | 300.0 |  |  | downgrade |\n"),
             std::string::npos);
   // Both directions, each its own section.
   const ScratchDir folder;
-  const RunOutcome both = run_gradestudy(
-      {"profile", profile_fixture("metric-road.xml"), "--type", "TWO", "--entry-speed", "80",
-       "--format", "markdown"},
-      "", folder.path());
-  EXPECT_NE(both.standard_output.find("## profile \"Design 2026\" of alignment \"HR-CL\", forward\n"),
-            std::string::npos);
-  EXPECT_NE(both.standard_output.find("\n\n## profile \"Design 2026\" of alignment \"HR-CL\", reverse\n"),
-            std::string::npos);
+  const RunOutcome both = run_gradestudy({"profile", profile_fixture("metric-road.xml"), "--type",
+                                          "TWO", "--entry-speed", "80", "--format", "markdown"},
+                                         "", folder.path());
+  EXPECT_NE(
+      both.standard_output.find("## profile \"Design 2026\" of alignment \"HR-CL\", forward\n"),
+      std::string::npos);
+  EXPECT_NE(
+      both.standard_output.find("\n\n## profile \"Design 2026\" of alignment \"HR-CL\", reverse\n"),
+      std::string::npos);
 }
 
 // The table is streamed as the file is read unless a picture is drawn,
@@ -171,8 +181,10 @@ TEST(ProfileOptions, TheTableIsTheSameWithAndWithoutAPicture) {
   for (const auto& c : cases) {
     for (const char* direction : {"both", "reverse"}) {
       const ScratchDir folder;
-      std::vector<std::string> args = {"profile", profile_fixture(c.fixture), "--type", "TWO",
-                                       "--entry-speed", "80", "--direction", direction};
+      std::vector<std::string> args = {"profile",       profile_fixture(c.fixture),
+                                       "--type",        "TWO",
+                                       "--entry-speed", "80",
+                                       "--direction",   direction};
       args.insert(args.end(), c.options.begin(), c.options.end());
       const RunOutcome streamed = run_gradestudy(args, "", folder.path());
       args.insert(args.end(), {"--svg", "picture.svg"});
@@ -198,7 +210,8 @@ TEST(ProfileOptions, AWarningIsNotSaidForInputThatFails) {
                "<ParaCurve length=\"300\">200 0</ParaCurve>\n<PVI>150 3</PVI>"
                "</ProfAlign></Profile></Alignment></Alignments></LandXML>");
   for (const char* picture : {"", "picture.svg"}) {
-    std::vector<std::string> args = {"profile", "overlap.xml", "--type", "TWO", "--entry-speed", "80"};
+    std::vector<std::string> args = {"profile", "overlap.xml",   "--type",
+                                     "TWO",     "--entry-speed", "80"};
     if (*picture) args.insert(args.end(), {"--svg", picture});
     const RunOutcome run = run_gradestudy(args, "", folder.path());
     EXPECT_EQ(run.exit_status, 2);

@@ -17,7 +17,9 @@ namespace {
 std::string landxml(const std::string& encoding, const std::string& alignment) {
   return "<?xml version=\"1.0\" encoding=\"" + encoding +
          "\"?>\n<LandXML>\n<Units><Metric linearUnit=\"meter\"/></Units><Alignments>\n"
-         "<Alignment name=\"" + alignment + "\"><Profile><ProfAlign name=\"P\">\n"
+         "<Alignment name=\"" +
+         alignment +
+         "\"><Profile><ProfAlign name=\"P\">\n"
          "<PVI>0 100</PVI><PVI>500 120</PVI><PVI>900 110</PVI>\n"
          "</ProfAlign></Profile></Alignment></Alignments></LandXML>\n";
 }
@@ -30,7 +32,8 @@ bool is_utf8(const std::string& bytes) {
   char* out_at = out.data();
   std::size_t in_left = in.size();
   std::size_t out_left = out.size();
-  const bool valid = iconv(check, &in_at, &in_left, &out_at, &out_left) != static_cast<std::size_t>(-1);
+  const bool valid =
+      iconv(check, &in_at, &in_left, &out_at, &out_left) != static_cast<std::size_t>(-1);
   iconv_close(check);
   return valid;
 }
@@ -49,7 +52,8 @@ TEST(ProfileReading, NamesInADeclaredEncodingReachTableAndPictureAsUtf8) {
   };
   const Case cases[] = {
       {"ISO-8859-1", "Yl\xE4-P\xE4\xE4ty", "Yl\xC3\xA4-P\xC3\xA4\xC3\xA4ty"},
-      {"windows-1252", "Yl\xE4 \x80 \x93tie\x94", "Yl\xC3\xA4 \xE2\x82\xAC \xE2\x80\x9Ctie\xE2\x80\x9D"},
+      {"windows-1252", "Yl\xE4 \x80 \x93tie\x94",
+       "Yl\xC3\xA4 \xE2\x82\xAC \xE2\x80\x9Ctie\xE2\x80\x9D"},
       // 道路 (road) and a prolonged sound mark.
       {"Shift_JIS", "\x93\xB9\x98\x48\x81\x5B", "\xE9\x81\x93\xE8\xB7\xAF\xE3\x83\xBC"},
       {"EUC-JP", "\xC6\xBB\xCF\xA9", "\xE9\x81\x93\xE8\xB7\xAF"},
@@ -84,7 +88,8 @@ TEST(ProfileReading, RefusesWhatTheEncodingCannotHoldByPlaceOrName) {
       {"undefined windows-1252 byte", landxml("windows-1252", "a\x81"),
        ":4:19: malformed XML: not well-formed (invalid token)"},
       {"an encoding nobody knows", landxml("X-NOPE-7", "a"),
-       ":1:31: the declared encoding \"X-NOPE-7\" is not one gradestudy knows; save the file as UTF-8"},
+       ":1:31: the declared encoding \"X-NOPE-7\" is not one gradestudy knows; save the file as "
+       "UTF-8"},
       {"lengths the first byte does not tell", landxml("GB18030", "a"),
        ":1:31: the declared encoding \"GB18030\" has characters whose first byte does not tell "
        "their length, which gradestudy does not read; save the file as UTF-8"},
@@ -124,7 +129,8 @@ TEST(ProfileReading, TellsTheKindOfFileByItsContent) {
       {"empty", "", "the file is empty"},
       {"only blanks", " \r\n\t\n", "the file holds nothing but white space"},
       {"gzip", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00", 8),
-       "the file is gzip-compressed; decompress it first (gunzip), then give the LandXML or CSV file"},
+       "the file is gzip-compressed; decompress it first (gunzip), then give the LandXML or CSV "
+       "file"},
       {"plain text", "Profile of the new road\n0 100\n",
        "the file is neither LandXML (XML whose first character is '<') nor a CSV profile (a header "
        "row naming station and elevation)"},
@@ -184,7 +190,8 @@ TEST(ProfileReading, StopsADocumentTypeThatWouldGrowWithoutEnd) {
        gradestudy_binary()},
       "", folder.path());
   EXPECT_EQ(endless.exit_status, 2);
-  EXPECT_EQ(endless.standard_error.rfind("gradestudy: /dev/stdin:", 0), 0u) << endless.standard_error;
+  EXPECT_EQ(endless.standard_error.rfind("gradestudy: /dev/stdin:", 0), 0u)
+      << endless.standard_error;
   EXPECT_NE(endless.standard_error.find(": a document type declaration of more than 1 MiB; "
                                         "gradestudy reads no larger\n"),
             std::string::npos)

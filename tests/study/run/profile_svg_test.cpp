@@ -32,7 +32,8 @@ struct Drawn {
   std::string svg;
 };
 
-Drawn draw(const ScratchDir& dir, const std::string& fixture, const std::vector<std::string>& extra) {
+Drawn draw(const ScratchDir& dir, const std::string& fixture,
+           const std::vector<std::string>& extra) {
   std::vector<std::string> args = {"profile", profile_fixture(fixture), "--svg", "profile.svg"};
   args.insert(args.end(), extra.begin(), extra.end());
   const RunOutcome run = run_gradestudy(args, "", dir.path());

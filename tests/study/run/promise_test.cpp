@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "downgrade_report.h"
 #include "expected_report.h"
 #include "study/common/csv.h"
 #include "study/common/number_text.h"
-#include "downgrade_report.h"
 #include "study_run.h"
 
 namespace {
@@ -74,8 +74,8 @@ std::vector<Case> generated_cases(std::size_t count) {
   auto pick = [&](double low, double high, int decimals) {
     std::uniform_real_distribution<double> value(low, high);
     char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value(random),
-                                   std::chars_format::fixed, decimals);
+    const auto end =
+        std::to_chars(text, text + sizeof text, value(random), std::chars_format::fixed, decimals);
     return std::string(text, end.ptr);
   };
   const char* types[] = {"TWO", "MULTI", "FREEWAY"};
@@ -132,11 +132,11 @@ std::vector<Row> batch_rows(const std::vector<Case>& cases) {
 // A case's number as both programs read it.
 float value_of(const std::string& text) { return parse_number_text(text).value; }
 
-
 // What gradecheck's run must show for the batch's row; empty when it does.
 std::string disagreement(const Case& c, const Row& row) {
   ScratchDir dir;
-  dir.write("input.txt", c.type + "\n" + c.entry_speed + " " + c.grade + " " + c.grade_length + "\n");
+  dir.write("input.txt",
+            c.type + "\n" + c.entry_speed + " " + c.grade + " " + c.grade_length + "\n");
   const RunOutcome run = run_program(gradecheck_binary(), {}, "", dir.path());
   const std::vector<std::string> report = crlf_lines(dir.read("result.txt"));
   std::ostringstream why;
@@ -166,8 +166,9 @@ std::string disagreement(const Case& c, const Row& row) {
     for (const std::string& line : expected) why << " [" << line << "]";
   }
   const std::string text = why.str();
-  return text.empty() ? "" : c.type + " " + c.entry_speed + " " + c.grade + " " +
-                                 c.grade_length + " (" + row.outcome + "): " + text;
+  return text.empty() ? ""
+                      : c.type + " " + c.entry_speed + " " + c.grade + " " + c.grade_length + " (" +
+                            row.outcome + "): " + text;
 }
 
 TEST(Promise, GradecheckAgreesWithEveryBatchRow) {
@@ -185,7 +186,8 @@ TEST(Promise, GradecheckAgreesWithEveryBatchRow) {
   const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
   for (unsigned t = 0; t < threads; ++t)
     workers.emplace_back([&, t] {
-      for (std::size_t i = t; i < cases.size(); i += threads) found[i] = disagreement(cases[i], rows[i]);
+      for (std::size_t i = t; i < cases.size(); i += threads)
+        found[i] = disagreement(cases[i], rows[i]);
     });
   for (std::thread& worker : workers) worker.join();
 

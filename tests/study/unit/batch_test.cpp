@@ -11,8 +11,8 @@
 
 #include "gradecheck_run.h"
 #include "model/case_check.h"
-#include "study/common/study_case.h"
 #include "study/common/number_text.h"
+#include "study/common/study_case.h"
 #include "study/common/study_error.h"
 
 namespace {
@@ -49,8 +49,8 @@ std::string batch_error(const std::string& input) {
 // profile report it (a downgrade without figures).
 std::string model_columns(HighwayKind kind, const char* kind_word, float v, float g, float l) {
   const CaseResult r = study_case(kind, v, g, l);
-  return std::string(kind_word) + "," + (r.crawl_speed ? shortest_text(*r.crawl_speed) : "") +
-         "," + (r.critical_length ? shortest_text(*r.critical_length) : "");
+  return std::string(kind_word) + "," + (r.crawl_speed ? shortest_text(*r.crawl_speed) : "") + "," +
+         (r.critical_length ? shortest_text(*r.critical_length) : "");
 }
 
 TEST(Batch, FindsTheColumnsByNameAndCopiesTheOthersInTheirPlace) {
@@ -65,8 +65,7 @@ TEST(Batch, FindsTheColumnsByNameAndCopiesTheOthersInTheirPlace) {
                 model_columns(HighwayKind::two_lane, "two_lane", 80, 4, 600) +
                 ",not_level,\n"
                 "13+000,1e3,\"say \"\"steep\"\"\",FREEWAY,5.5,110," +
-                model_columns(HighwayKind::freeway, "freeway", 110, 5.5f, 1000) +
-                ",not_level,\n");
+                model_columns(HighwayKind::freeway, "freeway", 110, 5.5f, 1000) + ",not_level,\n");
   EXPECT_EQ(run.counts.rows, 2u);
   EXPECT_EQ(run.counts.bad_rows, 0u);
 }
@@ -86,8 +85,8 @@ class BatchOutcomes : public testing::TestWithParam<OutcomeCase> {};
 // outcome and its message.
 TEST_P(BatchOutcomes, EndTheRow) {
   const OutcomeCase& c = GetParam();
-  const std::string output = batch(std::string("type,entry_speed,grade,grade_length\n") +
-                                   c.row + "\n").output;
+  const std::string output =
+      batch(std::string("type,entry_speed,grade,grade_length\n") + c.row + "\n").output;
   EXPECT_EQ(output.substr(output.find('\n') + 1),
             std::string(c.row) + "," +
                 model_columns(c.kind, c.kind_word, c.entry_speed, c.grade, c.grade_length) + "," +
@@ -148,9 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadRowCase{"7,TWO,80", "7,TWO,80,,", "missing column grade"},
         // A blank line is skipped, but a row of empty fields is a row.
         BadRowCase{",,,,", ",,,,", "\"type \"\"\"\" is not TWO, MULTI or FREEWAY\""},
-        BadRowCase{"9,TWO,80,4,600,extra", "9,TWO,80,4,600", "\"the row has 6 fields, the header 5\""},
+        BadRowCase{"9,TWO,80,4,600,extra", "9,TWO,80,4,600",
+                   "\"the row has 6 fields, the header 5\""},
         // A control byte shows escaped in the message, the cell itself as it was.
-        BadRowCase{"10,TWO,8\x01" "0,4,600", "10,TWO,8\x01" "0,4,600",
+        BadRowCase{"10,TWO,8\x01"
+                   "0,4,600",
+                   "10,TWO,8\x01"
+                   "0,4,600",
                    "\"entry_speed \"\"8\\x010\"\" is not a number\""}));
 
 TEST(Batch, ALongCellIsCutInTheMessageButCopiedWhole) {
@@ -158,8 +161,9 @@ TEST(Batch, ALongCellIsCutInTheMessageButCopiedWhole) {
   const std::string output =
       batch("type,entry_speed,grade,grade_length\nTWO,80,4,x" + cell + "\n").output;
   EXPECT_NE(output.find("TWO,80,4,x" + cell + ",,,,bad_row,"), std::string::npos);
-  EXPECT_NE(output.find("\"grade_length \"\"x" + std::string(39, '7') + "\"\"... is not a number\""),
-            std::string::npos);
+  EXPECT_NE(
+      output.find("\"grade_length \"\"x" + std::string(39, '7') + "\"\"... is not a number\""),
+      std::string::npos);
 }
 
 TEST(Batch, AHeaderOnlyInputGivesAHeaderOnlyOutput) {
@@ -201,8 +205,10 @@ TEST(Batch, TheFastPathsWriteWhatTheFullPathsWrite) {
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < 3000; ++i)
       many_grades += std::to_string(i % 97 - 8) + "." + std::to_string(i) + "," +
-                     (i % 3 == 0 ? "TWO" : i % 3 == 1 ? "MULTI" : "FREEWAY") + "," +
-                     std::to_string(40 + i % 90) + ",600\n";
+                     (i % 3 == 0   ? "TWO"
+                      : i % 3 == 1 ? "MULTI"
+                                   : "FREEWAY") +
+                     "," + std::to_string(40 + i % 90) + ",600\n";
   for (const std::string& input : {edge_rows, many_grades}) {
     const BatchRun fast = batch(input, CsvPath::fast);
     const BatchRun full = batch(input, CsvPath::full);

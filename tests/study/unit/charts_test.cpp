@@ -11,8 +11,8 @@
 #include "model/case_check.h"
 #include "report/format_fixed.h"
 #include "study/charts/critical_chart.h"
-#include "study/common/number_text.h"
 #include "study/charts/speed_chart.h"
+#include "study/common/number_text.h"
 #include "study/common/study_error.h"
 
 namespace {
@@ -27,8 +27,8 @@ TEST(GradeRange, GivesTheGradesTheirDecimalsGive) {
   EXPECT_EQ(grades[25], number("3"));
   EXPECT_EQ(grades.back(), 9.0f);
   EXPECT_EQ(grade_range("-1:1:0.1")[10], 0.0f);  // not a sum's rounding error
-  EXPECT_EQ(grade_range("0:1:0.3"), (std::vector<float>{0, number("0.3"), number("0.6"),
-                                                        number("0.9")}));
+  EXPECT_EQ(grade_range("0:1:0.3"),
+            (std::vector<float>{0, number("0.3"), number("0.6"), number("0.9")}));
   EXPECT_EQ(grade_range("2:2:1"), std::vector<float>{2});
   // A sign is plain notation, as in a CSV cell or --entry-speed.
   EXPECT_EQ(grade_range("+1:+2:+0.5"), (std::vector<float>{1, 1.5, 2}));
@@ -38,8 +38,8 @@ TEST(GradeRange, GivesTheGradesTheirDecimalsGive) {
 }
 
 TEST(GradeRange, RefusesWhatIsNoRange) {
-  for (const char* text : {"1:2", "1:2:3:4", "a:2:1", "1:2:", "1:2:0", "1:2:-1", "2:1:1",
-                           "0:1000:0.001", " 1:2:1"})
+  for (const char* text :
+       {"1:2", "1:2:3:4", "a:2:1", "1:2:", "1:2:0", "1:2:-1", "2:1:1", "0:1000:0.001", " 1:2:1"})
     EXPECT_THROW(grade_range(text), StudyError) << text;
 }
 
@@ -80,34 +80,50 @@ using C = const SpeedChartCase&;
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, SpeedChart,
-    testing::Values(
-        SpeedCase{"NotLevel", {HighwayKind::two_lane, 80, 4, 600.0f}, true,
-                  [](C, R r) {
-                    return "critical length " + tenths(*r.critical_length) +
-                           " m, the grade is not level";
-                  }},
-        SpeedCase{"Level", {HighwayKind::two_lane, 80, 4, 100.0f}, true,
-                  [](C, R) { return std::string("the grade is level"); }},
-        SpeedCase{"WithoutLength", {HighwayKind::two_lane, 80, 4, std::nullopt}, true,
-                  [](C c, R r) {
-                    return "Entry speed " + tenths(c.entry_speed) + " km/h: critical length " +
-                           tenths(*r.critical_length) + " m</text>";
-                  }},
-        SpeedCase{"NearCrawl", {HighwayKind::two_lane, 80, 2, 600.0f}, false,
-                  [](C, R r) {
-                    return "less than 5 km/h above the crawl speed " + tenths(*r.crawl_speed) +
-                           " km/h";
-                  }},
-        SpeedCase{"NoSolutionR1", {HighwayKind::two_lane, 200, 4, 600.0f}, false,
-                  [](C, R) { return std::string("never runs at the entry speed"); }},
-        SpeedCase{"NoSolutionR2", {HighwayKind::two_lane, 60.56f, 4, 600.0f}, true,
-                  [](C c, R r) {
-                    return "never slows to " + tenths(double(c.entry_speed) - 5) +
-                           " km/h: its speed levels off at " + tenths(r.curve->lower_speed) +
-                           " km/h";
-                  }},
-        SpeedCase{"MathFailure", {HighwayKind::multilane, 80, -3000, 600.0f}, false,
-                  [](C, R) { return std::string("cannot compute this case: exp: OVERFLOW"); }}),
+    testing::Values(SpeedCase{"NotLevel",
+                              {HighwayKind::two_lane, 80, 4, 600.0f},
+                              true,
+                              [](C, R r) {
+                                return "critical length " + tenths(*r.critical_length) +
+                                       " m, the grade is not level";
+                              }},
+                    SpeedCase{"Level",
+                              {HighwayKind::two_lane, 80, 4, 100.0f},
+                              true,
+                              [](C, R) { return std::string("the grade is level"); }},
+                    SpeedCase{"WithoutLength",
+                              {HighwayKind::two_lane, 80, 4, std::nullopt},
+                              true,
+                              [](C c, R r) {
+                                return "Entry speed " + tenths(c.entry_speed) +
+                                       " km/h: critical length " + tenths(*r.critical_length) +
+                                       " m</text>";
+                              }},
+                    SpeedCase{"NearCrawl",
+                              {HighwayKind::two_lane, 80, 2, 600.0f},
+                              false,
+                              [](C, R r) {
+                                return "less than 5 km/h above the crawl speed " +
+                                       tenths(*r.crawl_speed) + " km/h";
+                              }},
+                    SpeedCase{"NoSolutionR1",
+                              {HighwayKind::two_lane, 200, 4, 600.0f},
+                              false,
+                              [](C, R) { return std::string("never runs at the entry speed"); }},
+                    SpeedCase{"NoSolutionR2",
+                              {HighwayKind::two_lane, 60.56f, 4, 600.0f},
+                              true,
+                              [](C c, R r) {
+                                return "never slows to " + tenths(double(c.entry_speed) - 5) +
+                                       " km/h: its speed levels off at " +
+                                       tenths(r.curve->lower_speed) + " km/h";
+                              }},
+                    SpeedCase{"MathFailure",
+                              {HighwayKind::multilane, 80, -3000, 600.0f},
+                              false,
+                              [](C, R) {
+                                return std::string("cannot compute this case: exp: OVERFLOW");
+                              }}),
     [](const testing::TestParamInfo<SpeedCase>& row) { return row.param.name; });
 
 std::vector<std::pair<double, double>> curve_points(const std::string& svg) {
@@ -147,14 +163,13 @@ TEST(SpeedChart, TheCurvePassesThroughTheModelsPoints) {
 
 TEST(CriticalChart, AGradeWithoutACriticalLengthIsAGapNotAZero) {
   const std::vector<float> grades = grade_range("1:6:0.5");
-  const std::vector<CriticalSeries> series =
-      critical_series(HighwayKind::two_lane, {60}, grades);
+  const std::vector<CriticalSeries> series = critical_series(HighwayKind::two_lane, {60}, grades);
   std::size_t missing = 0;
   for (const auto& length : series[0].lengths) missing += !length;
   ASSERT_GT(missing, 0u);
   pugi::xml_document xml;
-  ASSERT_TRUE(xml.load_string(
-      critical_chart_svg(HighwayKind::two_lane, grades, series, false).c_str()));
+  ASSERT_TRUE(
+      xml.load_string(critical_chart_svg(HighwayKind::two_lane, grades, series, false).c_str()));
   std::string drawn;
   for (const pugi::xpath_node& node : xml.select_nodes("//*[@data-values]"))
     drawn += std::string(node.node().attribute("data-values").value()) + " ";

@@ -1,13 +1,13 @@
 // The CSV reader on the shapes RFC 4180 allows and the faults it refuses,
 // and the writer read back by the reader.
-#include "csv_record.h"
 #include "study/common/csv.h"
+#include "csv_record.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <utility>
@@ -52,14 +52,14 @@ TEST_P(CsvReads, TheFieldsAsWrittenOnEitherPath) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, CsvReads,
     testing::Values(
-        ReadCase{"Empty", "", {}},
-        ReadCase{"LfLines", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
+        ReadCase{"Empty", "", {}}, ReadCase{"LfLines", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
         ReadCase{"CrLfLines", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
         ReadCase{"LastLineWithoutEnd", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
         ReadCase{"EmptyFields", ",,\n", {{"", "", ""}}},
         ReadCase{"EmptyLineIsOneEmptyField", "a\n\nb\n", {{"a"}, {""}, {"b"}}},
         ReadCase{"TrailingCommaAtEnd", "a,", {{"a", ""}}},
-        ReadCase{"QuotedSeparatorsAndLineEnds", "\"a,b\",\"c\r\nd\",\"e\nf\"\n",
+        ReadCase{"QuotedSeparatorsAndLineEnds",
+                 "\"a,b\",\"c\r\nd\",\"e\nf\"\n",
                  {{"a,b", "c\r\nd", "e\nf"}}},
         ReadCase{"DoubledQuote", "\"say \"\"hi\"\"\",\"\"\"\"\n", {{"say \"hi\"", "\""}}},
         ReadCase{"EmptyQuoted", "\"\",x\r\n", {{"", "x"}}},
@@ -71,9 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CrAtTheVeryEnd", "a\r", {{"a"}}},
         ReadCase{"CrCrLfIsAnEmptyLineBetween", "a\r\r\nb", {{"a"}, {""}, {"b"}}},
         ReadCase{"BlanksKept", " a , b \n", {{" a ", " b "}}},
-        ReadCase{"NulBytesKept", std::string("a\0b,\"\0\"\n", 8),
+        ReadCase{"NulBytesKept",
+                 std::string("a\0b,\"\0\"\n", 8),
                  {{std::string("a\0b", 3), std::string("\0", 1)}}},
-        ReadCase{"HighBytesKept", "\xEF\xBB\xBFtype,\xC3\xA9\n", {{"\xEF\xBB\xBFtype", "\xC3\xA9"}}}),
+        ReadCase{
+            "HighBytesKept", "\xEF\xBB\xBFtype,\xC3\xA9\n", {{"\xEF\xBB\xBFtype", "\xC3\xA9"}}}),
     [](const testing::TestParamInfo<ReadCase>& row) { return row.param.name; });
 
 TEST(CsvReader, RecordsKnowTheLineTheyStartOn) {
@@ -152,8 +154,8 @@ TEST(CsvReader, APlainLineCarriesItsOwnBytes) {
   std::vector<std::optional<std::string>> lines;
   for (CsvRecord r; reader.next(r);)
     lines.push_back(r.line_bytes ? std::optional<std::string>(*r.line_bytes) : std::nullopt);
-  EXPECT_EQ(lines, (std::vector<std::optional<std::string>>{"a,,b", "", std::nullopt,
-                                                            std::nullopt, "f,g"}));
+  EXPECT_EQ(lines, (std::vector<std::optional<std::string>>{"a,,b", "", std::nullopt, std::nullopt,
+                                                            "f,g"}));
 }
 
 // Plain lines cut by the end of every buffer size in turn, some longer than
@@ -242,8 +244,8 @@ TEST(CsvReader, ARecordSplitAcrossBuffersReadsTheSame) {
 // Buffers of a few bytes split every quote, doubled quote and CR LF.
 TEST(CsvReader, TinyBuffersReadTheSame) {
   const std::string text = "a,\"b\"\"\r\nc\",\r\n\"\",d\re\r\n\r\nf\r\"g\r\"\r\r\nh";
-  const Records expected = {{"a", "b\"\r\nc", ""}, {"", "d"}, {"e"}, {""}, {"f"},
-                            {"g\r"}, {""}, {"h"}};
+  const Records expected = {
+      {"a", "b\"\r\nc", ""}, {"", "d"}, {"e"}, {""}, {"f"}, {"g\r"}, {""}, {"h"}};
   for (std::size_t buffer = 1; buffer <= 9; ++buffer) {
     std::istringstream in(text);
     CsvReader reader(in, CsvReader::default_max_record_bytes, buffer);

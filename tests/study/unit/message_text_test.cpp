@@ -14,10 +14,14 @@ TEST(QuotedForMessage, IsCutBeforeACharacterItWouldSplit) {
     std::string text;
     std::string quoted;
   } cases[] = {
-      {a39 + "\xC3\xBC" "d", "\"" + a39 + "\"..."},                      // ü across the cut
-      {a38 + "\xC3\xBC" "d", "\"" + a38 + "\xC3\xBC\"..."},              // ü ends at 40
-      {a38 + "\xE2\x82\xAC", "\"" + a38 + "\"..."},                      // € across it
-      {a37 + "\xF0\x9F\x9A\x9A", "\"" + a37 + "\"..."},                  // a four-byte one
+      {a39 + "\xC3\xBC"
+             "d",
+       "\"" + a39 + "\"..."},  // ü across the cut
+      {a38 + "\xC3\xBC"
+             "d",
+       "\"" + a38 + "\xC3\xBC\"..."},                    // ü ends at 40
+      {a38 + "\xE2\x82\xAC", "\"" + a38 + "\"..."},      // € across it
+      {a37 + "\xF0\x9F\x9A\x9A", "\"" + a37 + "\"..."},  // a four-byte one
       {a39 + "\xF0\x9F\x9A\x9A", "\"" + a39 + "\"..."},
       {std::string(44, '\x80'), "\"" + std::string(40, '\x80') + "\"..."},  // no UTF-8 at all
       {a39 + "\xC3\xBC", "\"" + a39 + "\"..."},

@@ -33,8 +33,8 @@ TEST_P(PlainNumbers, ConvertAsGradecheckDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Tokens, PlainNumbers,
                          testing::Values("80", "4.5", "-2", "+3", "6e2", "6E+2", "1.5e-3", ".5",
-                                         "5.", "-0", "0.1", "80.35", "3.4028235e38",
-                                         "1e-45", "1e-50", "0000012", "1234567890123456789012345678901"));
+                                         "5.", "-0", "0.1", "80.35", "3.4028235e38", "1e-45",
+                                         "1e-50", "0000012", "1234567890123456789012345678901"));
 
 TEST(NumberText, ValuesOfNote) {
   EXPECT_EQ(parse_number_text("6e2").value, 600.0f);
@@ -55,33 +55,32 @@ TEST_P(RefusedNumbers, AreNotNumbers) {
   EXPECT_EQ(parse_number_text(GetParam().text).status, GetParam().status) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tokens, RefusedNumbers,
-    testing::Values(
-        // Words and blanks, and the forms only gradecheck's free-form input
-        // knows (D and Q exponents, a sign for the exponent letter, an
-        // exponent letter alone).
-        RefusedCase{"four", NumberTextStatus::not_a_number},
-        RefusedCase{"", NumberTextStatus::not_a_number},
-        RefusedCase{" 80", NumberTextStatus::not_a_number},
-        RefusedCase{"80 ", NumberTextStatus::not_a_number},
-        RefusedCase{"6D2", NumberTextStatus::not_a_number},
-        RefusedCase{"6q2", NumberTextStatus::not_a_number},
-        RefusedCase{"6+2", NumberTextStatus::not_a_number},
-        RefusedCase{"6e", NumberTextStatus::not_a_number},
-        RefusedCase{"6e+", NumberTextStatus::not_a_number},
-        RefusedCase{"e5", NumberTextStatus::not_a_number},
-        RefusedCase{".", NumberTextStatus::not_a_number},
-        RefusedCase{"-", NumberTextStatus::not_a_number},
-        RefusedCase{"--1", NumberTextStatus::not_a_number},
-        RefusedCase{"1.2.3", NumberTextStatus::not_a_number},
-        RefusedCase{"1,5", NumberTextStatus::not_a_number},
-        RefusedCase{"0x10", NumberTextStatus::not_a_number},
-        RefusedCase{"inf", NumberTextStatus::not_a_number},
-        RefusedCase{"nan", NumberTextStatus::not_a_number},
-        RefusedCase{"1e39", NumberTextStatus::out_of_range},
-        RefusedCase{"-3.5e38", NumberTextStatus::out_of_range},
-        RefusedCase{"1e999999999", NumberTextStatus::out_of_range}));
+INSTANTIATE_TEST_SUITE_P(Tokens, RefusedNumbers,
+                         testing::Values(
+                             // Words and blanks, and the forms only gradecheck's free-form input
+                             // knows (D and Q exponents, a sign for the exponent letter, an
+                             // exponent letter alone).
+                             RefusedCase{"four", NumberTextStatus::not_a_number},
+                             RefusedCase{"", NumberTextStatus::not_a_number},
+                             RefusedCase{" 80", NumberTextStatus::not_a_number},
+                             RefusedCase{"80 ", NumberTextStatus::not_a_number},
+                             RefusedCase{"6D2", NumberTextStatus::not_a_number},
+                             RefusedCase{"6q2", NumberTextStatus::not_a_number},
+                             RefusedCase{"6+2", NumberTextStatus::not_a_number},
+                             RefusedCase{"6e", NumberTextStatus::not_a_number},
+                             RefusedCase{"6e+", NumberTextStatus::not_a_number},
+                             RefusedCase{"e5", NumberTextStatus::not_a_number},
+                             RefusedCase{".", NumberTextStatus::not_a_number},
+                             RefusedCase{"-", NumberTextStatus::not_a_number},
+                             RefusedCase{"--1", NumberTextStatus::not_a_number},
+                             RefusedCase{"1.2.3", NumberTextStatus::not_a_number},
+                             RefusedCase{"1,5", NumberTextStatus::not_a_number},
+                             RefusedCase{"0x10", NumberTextStatus::not_a_number},
+                             RefusedCase{"inf", NumberTextStatus::not_a_number},
+                             RefusedCase{"nan", NumberTextStatus::not_a_number},
+                             RefusedCase{"1e39", NumberTextStatus::out_of_range},
+                             RefusedCase{"-3.5e38", NumberTextStatus::out_of_range},
+                             RefusedCase{"1e999999999", NumberTextStatus::out_of_range}));
 
 TEST(NumberText, ANulByteIsNoNumber) {
   EXPECT_EQ(parse_number_text(std::string_view("8\0", 2)).status, NumberTextStatus::not_a_number);
@@ -159,12 +158,29 @@ TEST(DecimalText, ReadsPlainDecimalsOnly) {
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"1235", 1235},        {"-4.5", -4.5},    {"+64.980", 64.98},  {"1.2e3", 1200},
-      {"5.", 5},             {".25", 0.25},     {"7E-1", 0.7},       {"0.1", 0.1},
-      {"", std::nullopt},    {"-", std::nullopt}, {".", std::nullopt}, {"1e", std::nullopt},
-      {"1e+", std::nullopt}, {"+-1", std::nullopt}, {"1.2.3", std::nullopt}, {"12+35", std::nullopt},
-      {"inf", std::nullopt}, {"nan", std::nullopt}, {"0x10", std::nullopt}, {" 1", std::nullopt},
-      {"1 ", std::nullopt},  {"1e400", std::nullopt}, {"1,5", std::nullopt},
+      {"1235", 1235},
+      {"-4.5", -4.5},
+      {"+64.980", 64.98},
+      {"1.2e3", 1200},
+      {"5.", 5},
+      {".25", 0.25},
+      {"7E-1", 0.7},
+      {"0.1", 0.1},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {"+-1", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"12+35", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"0x10", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"1e400", std::nullopt},
+      {"1,5", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_decimal(c.text), c.value) << '"' << c.text << '"';
 }
@@ -173,10 +189,24 @@ TEST(DecimalText, ReadsPlainDecimalsOnly) {
 // the rest; what it takes it converts to the very float of the full
 // conversion, ties and tiny values included.
 TEST(ShortDecimal, GivesTheFullConversionsFloatOrDeclines) {
-  const char* const taken[] = {
-      "80", "-4.5", "+64.980", "5.", ".25", "0", "-0", "-.0", "000000000000007",
-      "0.1", "4.50", "999999999999999", "0.00000000000001", "33554431", "16777217",
-      "0.3000000000000", "1.00000005960464", "3.4028235"};
+  const char* const taken[] = {"80",
+                               "-4.5",
+                               "+64.980",
+                               "5.",
+                               ".25",
+                               "0",
+                               "-0",
+                               "-.0",
+                               "000000000000007",
+                               "0.1",
+                               "4.50",
+                               "999999999999999",
+                               "0.00000000000001",
+                               "33554431",
+                               "16777217",
+                               "0.3000000000000",
+                               "1.00000005960464",
+                               "3.4028235"};
   for (const char* text : taken) {
     const std::optional<NumberText> fast = parse_short_decimal(text);
     const NumberText full = parse_number_text(text);
@@ -185,9 +215,26 @@ TEST(ShortDecimal, GivesTheFullConversionsFloatOrDeclines) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(fast->value), std::bit_cast<std::uint32_t>(full.value))
         << text;
   }
-  const char* const declined[] = {
-      "", "-", "+", ".", "-.", "1e2", "1E2", "6D2", "6+2", "1.2.3", "+-1", " 1", "1 ", "0x10",
-      "inf", "nan", "1,5", "1234567890123456", "0.000000000000001", "80\r"};
+  const char* const declined[] = {"",
+                                  "-",
+                                  "+",
+                                  ".",
+                                  "-.",
+                                  "1e2",
+                                  "1E2",
+                                  "6D2",
+                                  "6+2",
+                                  "1.2.3",
+                                  "+-1",
+                                  " 1",
+                                  "1 ",
+                                  "0x10",
+                                  "inf",
+                                  "nan",
+                                  "1,5",
+                                  "1234567890123456",
+                                  "0.000000000000001",
+                                  "80\r"};
   for (const char* text : declined) EXPECT_FALSE(parse_short_decimal(text)) << text;
 }
 
@@ -244,11 +291,21 @@ TEST(RoundedText, RoundsTheBinaryValueTrimsAndNeverShowsMinusZero) {
     const char* text;
   };
   const Case cases[] = {
-      {2.50, 2, "2.5"},       {2.0, 2, "2"},          {1234.5678, 2, "1234.57"},
-      {2.675, 2, "2.67"},     {1.005, 2, "1"},        {0.125, 2, "0.12"},
-      {0.375, 2, "0.38"},     {-0.125, 2, "-0.12"},   {2.5, 0, "2"},
-      {3.5, 0, "4"},          {0.05, 1, "0.1"},       {1e3, 0, "1000"},
-      {-0.001, 2, "0"},       {-0.0, 2, "0"},         {-0.4, 0, "0"},
+      {2.50, 2, "2.5"},
+      {2.0, 2, "2"},
+      {1234.5678, 2, "1234.57"},
+      {2.675, 2, "2.67"},
+      {1.005, 2, "1"},
+      {0.125, 2, "0.12"},
+      {0.375, 2, "0.38"},
+      {-0.125, 2, "-0.12"},
+      {2.5, 0, "2"},
+      {3.5, 0, "4"},
+      {0.05, 1, "0.1"},
+      {1e3, 0, "1000"},
+      {-0.001, 2, "0"},
+      {-0.0, 2, "0"},
+      {-0.4, 0, "0"},
       {1e21, 2, "1000000000000000000000"},
       {std::numeric_limits<double>::quiet_NaN(), 2, "0"},
       {-std::numeric_limits<double>::infinity(), 2, "0"},

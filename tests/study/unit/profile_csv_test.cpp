@@ -2,11 +2,10 @@
 // the profile checks applied to whatever was read.
 #include <gtest/gtest.h>
 
-
 #include "profile_fixtures.h"
+#include "study/common/text_place.h"
 #include "study/profile/profile_csv.h"
 #include "study/profile/profile_input.h"
-#include "study/common/text_place.h"
 
 namespace {
 
@@ -30,10 +29,12 @@ TEST(ProfileCsv, ReadsStationAndElevationWhereverTheHeaderPutsThem) {
     Points expected;
   };
   const Case cases[] = {
-      {"fixture", profile_fixture_bytes("road.csv"),
+      {"fixture",
+       profile_fixture_bytes("road.csv"),
        {{0, 100}, {600, 124}, {1400, 132}, {2000, 114}, {2600, 135}, {3100, 137.5}, {3500, 145.5}}},
       {"columns swapped", "elevation,station\n10,0\n12.5,250\n", {{0, 10}, {250, 12.5}}},
-      {"CRLF, quotes, blank lines", "\"station\",elevation\r\n\r\n\"0\",\"1e1\"\r\n\r\n+250,-.5\r\n",
+      {"CRLF, quotes, blank lines",
+       "\"station\",elevation\r\n\r\n\"0\",\"1e1\"\r\n\r\n+250,-.5\r\n",
        {{0, 10}, {250, -0.5}}},
       {"no line end at the end", "station,elevation\n0,1\n5,2", {{0, 1}, {5, 2}}},
   };
@@ -128,7 +129,8 @@ TEST(ProfileInput, ChecksEveryProfileAndPointsIntoTheWholeFile) {
        3, 1},
       {"LandXML, second profile",
        "<LandXML><Units><Metric linearUnit=\"meter\"/></Units><Alignments>\n"
-       "<Alignment name=\"A\"><Profile><ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>5 1</PVI></ProfAlign>\n"
+       "<Alignment name=\"A\"><Profile><ProfAlign name=\"P\"><PVI>0 1</PVI><PVI>5 "
+       "1</PVI></ProfAlign>\n"
        "<ProfAlign name=\"Q\"><PVI>0 1</PVI><PVI>5 1</PVI><PVI>4 1</PVI></ProfAlign></Profile>\n"
        "</Alignment></Alignments></LandXML>",
        "PVI 3 of profile \"Q\" of alignment \"A\": its station does not increase", 3, 49},

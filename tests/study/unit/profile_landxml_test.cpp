@@ -6,15 +6,16 @@
 #include <string>
 
 #include "profile_fixtures.h"
-#include "study/profile/landxml_profiles.h"
 #include "study/common/text_place.h"
+#include "study/profile/landxml_profiles.h"
 
 namespace {
 
 const char* const metric_units = R"(<Units><Metric linearUnit="meter"/></Units>)";
 
 std::string landxml(const std::string& units, const std::string& alignments) {
-  return "<?xml version=\"1.0\"?>\n<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\">\n" +
+  return "<?xml version=\"1.0\"?>\n<LandXML "
+         "xmlns=\"http://www.landxml.org/schema/LandXML-1.2\">\n" +
          units + "\n<Alignments>\n" + alignments + "\n</Alignments>\n</LandXML>\n";
 }
 
@@ -52,8 +53,9 @@ TEST(ProfileLandXml, TakesPvisAndCurvesInOrderAndLeavesOutGroundAndEmptyCurves) 
   EXPECT_EQ(read.profiles[0].alignment, "HR-CL");
   EXPECT_EQ(read.profiles[0].name, "Design 2026");
   EXPECT_EQ(read.unit, LengthUnit::metre);
-  expect_pvis(read.profiles[0], {{0, 100}, {600, 124}, {1400, 132}, {2000, 114},
-                                 {2600, 135}, {3100, 137.5}, {3500, 145.5}});
+  expect_pvis(
+      read.profiles[0],
+      {{0, 100}, {600, 124}, {1400, 132}, {2000, 114}, {2600, 135}, {3100, 137.5}, {3500, 145.5}});
 }
 
 TEST(ProfileLandXml, GivesEachPviItsCurveAndEachProfileItsStationing) {
@@ -61,16 +63,17 @@ TEST(ProfileLandXml, GivesEachPviItsCurveAndEachProfileItsStationing) {
   // empty curve after the PVI at 500 is that PVI's; the equation without
   // staInternal stands at its staBack in the stationing of the one written
   // before it, and the equations are sorted by where they stand.
-  const std::string bytes = landxml(
-      R"(<Units><Imperial linearUnit="foot"/></Units>)",
-      "<Alignment name=\"A\" staStart=\"100\" length=\"1000\">"
-      "<StaEquation staInternal=\"800\" staAhead=\"3000\"/>"
-      "<StaEquation staInternal=\"300\" staBack=\"300\" staAhead=\"1000\"/>"
-      "<StaEquation staBack=\"3100\" staAhead=\"9000\"/>" +
-          prof_align("P", "<PVI>0 10</PVI><ParaCurve length=\"100\">200 20</ParaCurve>"
-                          "<PVI>500 10</PVI><UnsymParaCurve lengthIn=\"40\" lengthOut=\"60\"/>"
-                          "<PVI>900 30</PVI>") +
-          "</Alignment>");
+  const std::string bytes =
+      landxml(R"(<Units><Imperial linearUnit="foot"/></Units>)",
+              "<Alignment name=\"A\" staStart=\"100\" length=\"1000\">"
+              "<StaEquation staInternal=\"800\" staAhead=\"3000\"/>"
+              "<StaEquation staInternal=\"300\" staBack=\"300\" staAhead=\"1000\"/>"
+              "<StaEquation staBack=\"3100\" staAhead=\"9000\"/>" +
+                  prof_align("P",
+                             "<PVI>0 10</PVI><ParaCurve length=\"100\">200 20</ParaCurve>"
+                             "<PVI>500 10</PVI><UnsymParaCurve lengthIn=\"40\" lengthOut=\"60\"/>"
+                             "<PVI>900 30</PVI>") +
+                  "</Alignment>");
   const LandXmlProfiles read = read_copy(bytes, {});
   ASSERT_FALSE(read.problem) << read.problem->message;
   const Profile& profile = read.profiles.at(0);
@@ -103,16 +106,17 @@ TEST(ProfileLandXml, RefusesAStationEquationAfterTheProfileItWouldRestation) {
                                                "\n<StaEquation staBack=\"5\" staAhead=\"7\"/>")),
       {});
   ASSERT_TRUE(read.problem);
-  EXPECT_EQ(read.problem->message, "alignment \"A\" gives a StaEquation after a ProfAlign it "
-                                   "applies to; gradestudy profile reads an alignment's station "
-                                   "equations before its profiles");
+  EXPECT_EQ(read.problem->message,
+            "alignment \"A\" gives a StaEquation after a ProfAlign it "
+            "applies to; gradestudy profile reads an alignment's station "
+            "equations before its profiles");
   ASSERT_TRUE(read.problem->place);
   EXPECT_EQ(read.problem->place->line, 6u);
   // In an alignment not chosen it stands in nobody's way.
   const LandXmlProfiles other = read_copy(
-      landxml(metric_units, alignment("A", prof_align("P", two) +
-                                               "<StaEquation staBack=\"5\" staAhead=\"7\"/>") +
-                                alignment("B", prof_align("P", two))),
+      landxml(metric_units,
+              alignment("A", prof_align("P", two) + "<StaEquation staBack=\"5\" staAhead=\"7\"/>") +
+                  alignment("B", prof_align("P", two))),
       {"B", std::nullopt});
   EXPECT_FALSE(other.problem) << other.problem->message;
 }
@@ -151,10 +155,10 @@ TEST(ProfileLandXml, ConvertsBothFeetToMetres) {
   ASSERT_FALSE(survey.problem);
   EXPECT_EQ(survey.unit, LengthUnit::us_survey_foot);
   EXPECT_EQ(survey.profiles.at(0).pvis.size(), 5u);
-  const LandXmlProfiles exact = read_copy(
-      landxml(R"(<Units><Imperial linearUnit="USSurveyFoot"/></Units>)",
-              alignment("A", prof_align("P", "<PVI>3937 -7874</PVI><PVI>7874 0</PVI>"))),
-      {});
+  const LandXmlProfiles exact =
+      read_copy(landxml(R"(<Units><Imperial linearUnit="USSurveyFoot"/></Units>)",
+                        alignment("A", prof_align("P", "<PVI>3937 -7874</PVI><PVI>7874 0</PVI>"))),
+                {});
   ASSERT_FALSE(exact.problem);
   expect_pvis(exact.profiles.at(0), {{1200, -2400}, {2400, 0}});
 }
@@ -183,10 +187,11 @@ TEST(ProfileLandXml, ChoosesAlignmentsAndProfilesByName) {
 }
 
 TEST(ProfileLandXml, NamesAProfAlignAfterItsProfileWhenItHasNoName) {
-  const LandXmlProfiles read = read_copy(
-      landxml(metric_units, alignment("A", "<Profile name=\"Outer\"><ProfAlign><PVI>0 1</PVI>"
-                                           "<PVI>10 2</PVI></ProfAlign></Profile>")),
-      {std::nullopt, "Outer"});
+  const LandXmlProfiles read =
+      read_copy(landxml(metric_units, alignment("A",
+                                                "<Profile name=\"Outer\"><ProfAlign><PVI>0 1</PVI>"
+                                                "<PVI>10 2</PVI></ProfAlign></Profile>")),
+                {std::nullopt, "Outer"});
   ASSERT_FALSE(read.problem);
   EXPECT_EQ(read.profiles.at(0).name, "Outer");
 }
@@ -218,58 +223,143 @@ struct BadCase {
 TEST(ProfileLandXml, NamesWhatIsWrongAndWhere) {
   const std::string two = "<PVI>0 1</PVI><PVI>10 2</PVI>";
   const BadCase cases[] = {
-      {"mismatched tag", profile_fixture_bytes("broken.xml"), {}, "malformed XML: start-end tags mismatch", 11, 24},
+      {"mismatched tag",
+       profile_fixture_bytes("broken.xml"),
+       {},
+       "malformed XML: start-end tags mismatch",
+       11,
+       24},
       {"empty file", "", {}, "malformed XML: no document element found", 1, 1},
       // The place of a fault at the very end is the end, never past it.
       {"cut in an attribute", "<LandXML>\n<Units a=", {}, "malformed XML: unclosed token", 2, 1},
-      {"another root", "<?xml version=\"1.0\"?>\n<gpx/>", {},
-       "not a LandXML file: its root element is \"gpx\"", 2, 1},
-      {"no units", "<LandXML>\n<Alignments/></LandXML>", {},
-       "no Units element: the unit of the stations and elevations is unknown", 1, 1},
-      {"kilometres", landxml(R"(<Units><Metric linearUnit="kilometer"/></Units>)", ""), {},
-       "linear unit \"kilometer\" is not one gradestudy reads (meter, USSurveyFoot or foot)", 3, 8},
-      {"feet under Metric", landxml(R"(<Units><Metric linearUnit="foot"/></Units>)", ""), {},
-       "linear unit \"foot\" is not one", 3, 8},
+      {"another root",
+       "<?xml version=\"1.0\"?>\n<gpx/>",
+       {},
+       "not a LandXML file: its root element is \"gpx\"",
+       2,
+       1},
+      {"no units",
+       "<LandXML>\n<Alignments/></LandXML>",
+       {},
+       "no Units element: the unit of the stations and elevations is unknown",
+       1,
+       1},
+      {"kilometres",
+       landxml(R"(<Units><Metric linearUnit="kilometer"/></Units>)", ""),
+       {},
+       "linear unit \"kilometer\" is not one gradestudy reads (meter, USSurveyFoot or foot)",
+       3,
+       8},
+      {"feet under Metric",
+       landxml(R"(<Units><Metric linearUnit="foot"/></Units>)", ""),
+       {},
+       "linear unit \"foot\" is not one",
+       3,
+       8},
       {"both systems",
        landxml(R"(<Units><Metric linearUnit="meter"/><Imperial linearUnit="foot"/></Units>)", ""),
-       {}, "Units gives both Metric and Imperial units", 3, 1},
+       {},
+       "Units gives both Metric and Imperial units",
+       3,
+       1},
       {"only ground",
-       landxml(metric_units, alignment("A", "<Profile><ProfSurf name=\"EG\"><PntList2D>0 1 10 2"
-                                            "</PntList2D></ProfSurf></Profile>")),
-       {}, "no ProfAlign (design profile) in this LandXML file", 0, 0},
-      {"no such alignment", landxml(metric_units, alignment("A", prof_align("P", two))),
-       {"B", std::nullopt}, "no alignment named \"B\"", 0, 0},
-      {"no such profile", landxml(metric_units, alignment("A", prof_align("P", two))),
-       {std::nullopt, "Q"}, "no ProfAlign named \"Q\"", 0, 0},
+       landxml(metric_units, alignment("A",
+                                       "<Profile><ProfSurf name=\"EG\"><PntList2D>0 1 10 2"
+                                       "</PntList2D></ProfSurf></Profile>")),
+       {},
+       "no ProfAlign (design profile) in this LandXML file",
+       0,
+       0},
+      {"no such alignment",
+       landxml(metric_units, alignment("A", prof_align("P", two))),
+       {"B", std::nullopt},
+       "no alignment named \"B\"",
+       0,
+       0},
+      {"no such profile",
+       landxml(metric_units, alignment("A", prof_align("P", two))),
+       {std::nullopt, "Q"},
+       "no ProfAlign named \"Q\"",
+       0,
+       0},
       {"chosen alignment without a profile",
        landxml(metric_units, alignment("A", prof_align("P", two)) + alignment("B", "")),
-       {"B", std::nullopt}, "alignment \"B\" has no ProfAlign", 0, 0},
-      {"no such profile there", landxml(metric_units, alignment("A", prof_align("P", two))),
-       {"A", "Q"}, "alignment \"A\" has no ProfAlign named \"Q\"", 0, 0},
-      {"one number", landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 1</PVI>\n<PVI>10</PVI>"))),
-       {}, "PVI 2 of profile \"P\" of alignment \"A\": \"10\" is not a station and an elevation", 6, 1},
-      {"three numbers", landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 1 2</PVI>"))),
-       {}, "PVI 1 of profile \"P\" of alignment \"A\": \"0 1 2\" is not", 5, 50},
-      {"empty PVI", landxml(metric_units, alignment("A", prof_align("P", "<PVI/>"))),
-       {}, "PVI 1 of profile \"P\" of alignment \"A\": \"\" is not", 5, 50},
-      {"bad station", landxml(metric_units, alignment("A", prof_align("P", "<PVI>1+00 1</PVI>"))),
-       {}, "PVI 1 of profile \"P\" of alignment \"A\": station \"1+00\" is not a number", 5, 50},
+       {"B", std::nullopt},
+       "alignment \"B\" has no ProfAlign",
+       0,
+       0},
+      {"no such profile there",
+       landxml(metric_units, alignment("A", prof_align("P", two))),
+       {"A", "Q"},
+       "alignment \"A\" has no ProfAlign named \"Q\"",
+       0,
+       0},
+      {"one number",
+       landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 1</PVI>\n<PVI>10</PVI>"))),
+       {},
+       "PVI 2 of profile \"P\" of alignment \"A\": \"10\" is not a station and an elevation",
+       6,
+       1},
+      {"three numbers",
+       landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 1 2</PVI>"))),
+       {},
+       "PVI 1 of profile \"P\" of alignment \"A\": \"0 1 2\" is not",
+       5,
+       50},
+      {"empty PVI",
+       landxml(metric_units, alignment("A", prof_align("P", "<PVI/>"))),
+       {},
+       "PVI 1 of profile \"P\" of alignment \"A\": \"\" is not",
+       5,
+       50},
+      {"bad station",
+       landxml(metric_units, alignment("A", prof_align("P", "<PVI>1+00 1</PVI>"))),
+       {},
+       "PVI 1 of profile \"P\" of alignment \"A\": station \"1+00\" is not a number",
+       5,
+       50},
       {"bad elevation",
-       landxml(metric_units, alignment("A", prof_align("P", two + "<CircCurve>20 6x4</CircCurve>"))),
-       {}, "PVI 3 of profile \"P\" of alignment \"A\": elevation \"6x4\" is not a number", 5, 79},
-      {"infinite elevation", landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 inf</PVI>"))),
-       {}, "PVI 1 of profile \"P\" of alignment \"A\": elevation \"inf\" is not a number", 5, 50},
+       landxml(metric_units,
+               alignment("A", prof_align("P", two + "<CircCurve>20 6x4</CircCurve>"))),
+       {},
+       "PVI 3 of profile \"P\" of alignment \"A\": elevation \"6x4\" is not a number",
+       5,
+       79},
+      {"infinite elevation",
+       landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 inf</PVI>"))),
+       {},
+       "PVI 1 of profile \"P\" of alignment \"A\": elevation \"inf\" is not a number",
+       5,
+       50},
       {"station equation without its station ahead",
-       landxml(metric_units, alignment("Old road", "<StaEquation staBack=\"1200\" "
-                                                   "staInternal=\"1200\"/>" + prof_align("P", two))),
-       {}, "alignment \"Old road\": a StaEquation needs staAhead, and staInternal or staBack", 5, 28},
+       landxml(metric_units, alignment("Old road",
+                                       "<StaEquation staBack=\"1200\" "
+                                       "staInternal=\"1200\"/>" +
+                                           prof_align("P", two))),
+       {},
+       "alignment \"Old road\": a StaEquation needs staAhead, and staInternal or staBack",
+       5,
+       28},
       {"station equation that is not a number",
-       landxml(metric_units, alignment("Old road", "<StaEquation staAhead=\"1+250\" "
-                                                   "staInternal=\"1200\"/>" + prof_align("P", two))),
-       {}, "alignment \"Old road\": staAhead \"1+250\" is not a number", 5, 28},
+       landxml(metric_units, alignment("Old road",
+                                       "<StaEquation staAhead=\"1+250\" "
+                                       "staInternal=\"1200\"/>" +
+                                           prof_align("P", two))),
+       {},
+       "alignment \"Old road\": staAhead \"1+250\" is not a number",
+       5,
+       28},
       {"curve length that is not a number",
-       landxml(metric_units, alignment("A", prof_align("P", "<PVI>0 1</PVI><ParaCurve length=\"x\">50 2</ParaCurve><PVI>90 1</PVI>"))),
-       {}, "PVI 2 of profile \"P\" of alignment \"A\": length \"x\" is not a number", 5, 64},
+       landxml(
+           metric_units,
+           alignment(
+               "A",
+               prof_align(
+                   "P", "<PVI>0 1</PVI><ParaCurve length=\"x\">50 2</ParaCurve><PVI>90 1</PVI>"))),
+       {},
+       "PVI 2 of profile \"P\" of alignment \"A\": length \"x\" is not a number",
+       5,
+       64},
   };
   for (const BadCase& c : cases) {
     const LandXmlProfiles read = read_copy(c.bytes, c.choice);
@@ -291,8 +381,9 @@ TEST(ProfileLandXml, NamesWhatIsWrongAndWhere) {
 TEST(ProfileLandXml, ReadsAnotherAlignmentBesideOneWithStationEquations) {
   const std::string two = "<PVI>0 1</PVI><PVI>10 2</PVI>";
   const std::string bytes = landxml(
-      metric_units, alignment("Old", "<StaEquation staBack=\"5\" staAhead=\"7\"/>" + prof_align("P", two)) +
-                        alignment("New", prof_align("P", two)));
+      metric_units,
+      alignment("Old", "<StaEquation staBack=\"5\" staAhead=\"7\"/>" + prof_align("P", two)) +
+          alignment("New", prof_align("P", two)));
   const LandXmlProfiles read = read_copy(bytes, {"New", std::nullopt});
   ASSERT_FALSE(read.problem) << read.problem->message;
   EXPECT_EQ(read.profiles.at(0).alignment, "New");
@@ -305,11 +396,13 @@ TEST(ProfileLandXml, DecodesDeclaredEncodingsToUtf8) {
     const char* what;
     std::string bytes;
   };
-  const std::string body = std::string("<LandXML><Units><Metric linearUnit=\"meter\"/></Units><Alignments>") +
-                           "<Alignment name=\"Yl\xE4\"><Profile><ProfAlign name=\"P\"><PVI>0 1</PVI>" +
-                           "<PVI>10 2</PVI></ProfAlign></Profile></Alignment></Alignments></LandXML>";
+  const std::string body =
+      std::string("<LandXML><Units><Metric linearUnit=\"meter\"/></Units><Alignments>") +
+      "<Alignment name=\"Yl\xE4\"><Profile><ProfAlign name=\"P\"><PVI>0 1</PVI>" +
+      "<PVI>10 2</PVI></ProfAlign></Profile></Alignment></Alignments></LandXML>";
   std::string utf16;
-  for (const char c : "\xFF\xFE" + std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + body) {
+  for (const char c :
+       "\xFF\xFE" + std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + body) {
     const unsigned char u = static_cast<unsigned char>(c);
     utf16 += static_cast<char>(u);
     utf16 += '\0';
@@ -325,7 +418,8 @@ TEST(ProfileLandXml, DecodesDeclaredEncodingsToUtf8) {
     ASSERT_FALSE(read.problem) << c.what << ": " << read.problem->message;
     EXPECT_EQ(read.profiles.at(0).alignment, "Yl\xC3\xA4") << c.what;
   }
-  const LandXmlProfiles bad = read_copy("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\r" + body, {});
+  const LandXmlProfiles bad =
+      read_copy("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\r" + body, {});
   ASSERT_TRUE(bad.problem);
   EXPECT_EQ(bad.problem->message, "malformed XML: not well-formed (invalid token)");
   EXPECT_EQ(bad.problem->place->line, 3u);
@@ -334,8 +428,9 @@ TEST(ProfileLandXml, DecodesDeclaredEncodingsToUtf8) {
 // Input beyond what any profile needs stops the read with a message, so
 // memory stays bounded.
 TEST(ProfileLandXml, StopsAtTextAndNestingOverTheLimits) {
-  const std::string head = std::string("<LandXML><Units><Metric linearUnit=\"meter\"/></Units><Alignments>") +
-                           "<Alignment name=\"A\"><Profile><ProfAlign name=\"P\"><PVI>";
+  const std::string head =
+      std::string("<LandXML><Units><Metric linearUnit=\"meter\"/></Units><Alignments>") +
+      "<Alignment name=\"A\"><Profile><ProfAlign name=\"P\"><PVI>";
   const LandXmlProfiles long_text = read_copy(head + std::string(landxml_text_limit + 1, ' '), {});
   ASSERT_TRUE(long_text.problem);
   EXPECT_EQ(long_text.problem->message,

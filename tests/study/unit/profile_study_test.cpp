@@ -36,16 +36,20 @@ TEST(ProfileStudy, TablesEachTangentAsTheModelChecksIt) {
   // is a downgrade, without crawl speed or critical length.
   const std::vector<Profile> profiles = {
       profile_of("A", "P", {{0, 100}, {600, 124}, {1000.3, 124}})};
-  const std::vector<ProfileRun> runs = study_profiles(
-      profiles, {Direction::forward, Direction::reverse}, HighwayKind::two_lane, 80);
+  const std::vector<ProfileRun> runs =
+      study_profiles(profiles, {Direction::forward, Direction::reverse}, HighwayKind::two_lane, 80);
   const HighwayKind two = HighwayKind::two_lane;
   const std::string climb = model_cells(two, 80, 4, 600);
   const std::string flat = model_cells(two, 80, 0, 400.3f);
-  EXPECT_EQ(table_of(runs),
-            "A,P,forward,0,600,4,600," + climb + ",not_level\n"
-            "A,P,forward,600,1000.3,0,400.3," + flat + ",near_crawl_speed\n"
-            "A,P,reverse,1000.3,600,0,400.3," + flat + ",near_crawl_speed\n"
-            "A,P,reverse,600,0,-4,600,,,downgrade\n");
+  EXPECT_EQ(table_of(runs), "A,P,forward,0,600,4,600," + climb +
+                                ",not_level\n"
+                                "A,P,forward,600,1000.3,0,400.3," +
+                                flat +
+                                ",near_crawl_speed\n"
+                                "A,P,reverse,1000.3,600,0,400.3," +
+                                flat +
+                                ",near_crawl_speed\n"
+                                "A,P,reverse,600,0,-4,600,,,downgrade\n");
 }
 
 TEST(ProfileStudy, WritesEveryValueItHasAndQuotesNames) {
@@ -53,8 +57,8 @@ TEST(ProfileStudy, WritesEveryValueItHasAndQuotesNames) {
   // critical length leaves its field empty; a level one keeps it.
   const std::vector<Profile> profiles = {
       profile_of("Main, east", "say \"B\"", {{0.1 + 0.2, 0}, {500.30000000000001, 5}})};
-  const std::string one_percent = table_of(study_profiles(profiles, {Direction::forward},
-                                                          HighwayKind::two_lane, 100));
+  const std::string one_percent =
+      table_of(study_profiles(profiles, {Direction::forward}, HighwayKind::two_lane, 100));
   EXPECT_EQ(one_percent,
             "\"Main, east\",\"say \"\"B\"\"\",forward,0.30000000000000004,500.3,1,500," +
                 model_cells(HighwayKind::two_lane, 100, 1, 500) + ",level\n");
@@ -67,8 +71,8 @@ TEST(ProfileStudy, WritesEveryValueItHasAndQuotesNames) {
 TEST(ProfileStudy, RunsProfilesInOrderEachInEveryDirectionAsked) {
   const std::vector<Profile> profiles = {profile_of("A", "P", {{0, 0}, {10, 1}}),
                                          profile_of("B", "Q", {{0, 0}, {10, 1}})};
-  const std::vector<ProfileRun> runs = study_profiles(
-      profiles, {Direction::forward, Direction::reverse}, HighwayKind::freeway, 110);
+  const std::vector<ProfileRun> runs =
+      study_profiles(profiles, {Direction::forward, Direction::reverse}, HighwayKind::freeway, 110);
   ASSERT_EQ(runs.size(), 4u);
   const std::pair<const Profile*, Direction> expected[] = {{&profiles[0], Direction::forward},
                                                            {&profiles[0], Direction::reverse},
@@ -94,12 +98,15 @@ TEST(ProfileStudy, SummarisesWhereGradesAreNotLevel) {
   const std::vector<std::string> lines = profile_summary(study_profiles(
       profiles, {Direction::forward, Direction::reverse}, HighwayKind::two_lane, 80));
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "profile \"P\" of alignment \"A\", forward: 1 of 2 tangents not level: 0 to 600");
+  EXPECT_EQ(lines[0],
+            "profile \"P\" of alignment \"A\", forward: 1 of 2 tangents not level: 0 to 600");
   EXPECT_EQ(lines[1], "profile \"P\" of alignment \"A\", reverse: 0 of 2 tangents not level");
   std::string first_twenty;
   for (int i = 0; i < 20; ++i)
-    first_twenty += (i ? ", " : "") + std::to_string(1200 * i) + " to " + std::to_string(1200 * i + 600);
-  EXPECT_EQ(lines[2], "the profile, forward: 22 of 44 tangents not level: " + first_twenty + " and 2 more");
+    first_twenty +=
+        (i ? ", " : "") + std::to_string(1200 * i) + " to " + std::to_string(1200 * i + 600);
+  EXPECT_EQ(lines[2],
+            "the profile, forward: 22 of 44 tangents not level: " + first_twenty + " and 2 more");
   EXPECT_EQ(lines[3], "the profile, reverse: 0 of 44 tangents not level");
 }
 

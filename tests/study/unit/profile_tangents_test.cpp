@@ -74,18 +74,22 @@ TEST(ProfileTangents, RefuseProfilesThatCannotBeCut) {
   };
   const double huge = std::numeric_limits<double>::max() / 2;
   const Case cases[] = {
-      {"no PVI", profile_of({}), "profile \"P\" of alignment \"A\" has 0 PVIs; a grade needs at least two",
-       std::nullopt},
-      {"one PVI", profile_of({{5, 1}}), "profile \"P\" of alignment \"A\" has 1 PVI; a grade needs", 1},
+      {"no PVI", profile_of({}),
+       "profile \"P\" of alignment \"A\" has 0 PVIs; a grade needs at least two", std::nullopt},
+      {"one PVI", profile_of({{5, 1}}), "profile \"P\" of alignment \"A\" has 1 PVI; a grade needs",
+       1},
       {"station repeated", profile_of({{0, 1}, {10, 2}, {10, 3}}),
-       "PVI 3 of profile \"P\" of alignment \"A\": its station does not increase on that of PVI 2", 3},
+       "PVI 3 of profile \"P\" of alignment \"A\": its station does not increase on that of PVI 2",
+       3},
       {"station going back", profile_of({{0, 1}, {10, 2}, {5, 3}}),
        "PVI 3 of profile \"P\" of alignment \"A\": its station does not increase", 3},
       {"tangent too long", profile_of({{0, 1}, {1e39, 2}}),
-       "PVI 2 of profile \"P\" of alignment \"A\": the tangent from PVI 1 is too long for single precision",
+       "PVI 2 of profile \"P\" of alignment \"A\": the tangent from PVI 1 is too long for single "
+       "precision",
        2},
       {"grade too steep", profile_of({{0, 1}, {1, 1e37}}),
-       "PVI 2 of profile \"P\" of alignment \"A\": the grade from PVI 1 is too steep for single", 2},
+       "PVI 2 of profile \"P\" of alignment \"A\": the grade from PVI 1 is too steep for single",
+       2},
       {"rise beyond double", profile_of({{0, -huge}, {1, huge}, {2, huge}}),
        "PVI 2 of profile \"P\" of alignment \"A\": the grade from PVI 1 is too steep", 2},
   };
@@ -119,10 +123,10 @@ TEST(QuarterCurves, OnlyCurvesBetweenGradesOfOppositeSignShortenATangent) {
   // Up 2 %, crest, down 2 %, sag (unsymmetric, 60 in and 100 out), level,
   // curve, up 1 %, curve, up 3 %.
   const Profile profile = curved({{0, 100, 0, 0},
-                                  {1000, 120, 200, 200},   // crest: + into -
-                                  {2000, 100, 60, 100},    // sag: - into 0
-                                  {2500, 100, 50, 50},     // 0 into +: measured to the PVI
-                                  {3000, 105, 80, 80},     // + into +: measured to the PVI
+                                  {1000, 120, 200, 200},  // crest: + into -
+                                  {2000, 100, 60, 100},   // sag: - into 0
+                                  {2500, 100, 50, 50},    // 0 into +: measured to the PVI
+                                  {3000, 105, 80, 80},    // + into +: measured to the PVI
                                   {3500, 120, 0, 0}});
   ASSERT_FALSE(check_profile(profile));
   const struct {
@@ -139,7 +143,8 @@ TEST(QuarterCurves, OnlyCurvesBetweenGradesOfOppositeSignShortenATangent) {
     ASSERT_EQ(tangents.size(), c.lengths.size());
     for (std::size_t i = 0; i < tangents.size(); ++i) {
       EXPECT_EQ(tangents[i].length, c.lengths[i]) << direction_name(c.direction) << " " << i;
-      EXPECT_EQ(tangents[i].measured_from, c.measured_from[i]) << direction_name(c.direction) << " " << i;
+      EXPECT_EQ(tangents[i].measured_from, c.measured_from[i])
+          << direction_name(c.direction) << " " << i;
     }
     // By PVI the lengths run PVI to PVI, whatever the curves.
     for (const Tangent& t : tangents_of(profile, c.direction))
@@ -164,7 +169,8 @@ TEST(TangentCutter, CutsWhatTheWholeProfileGives) {
     profiles.push_back(part);
   }
   // Curves to the far side of each: a tangent whose length is taken up.
-  profiles.push_back(curved({{0, 0, 0, 0}, {100, 3, 300, 300}, {200, 0, 300, 300}, {300, 3, 0, 0}}));
+  profiles.push_back(
+      curved({{0, 0, 0, 0}, {100, 3, 300, 300}, {200, 0, 300, 300}, {300, 3, 0, 0}}));
   for (const Profile& profile : profiles) {
     for (const Direction direction : {Direction::forward, Direction::reverse}) {
       for (const CurveRule rule : {CurveRule::pvi, CurveRule::quarter}) {

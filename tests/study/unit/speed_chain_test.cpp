@@ -78,8 +78,8 @@ TEST(SpeedChain, ATangentWithNoCurveToFollowRestartsTheChain) {
   const ChainedCheck again = chain.next(tangent(900, 1500, 4));
   EXPECT_EQ(again.carried.link, ChainLink::restart);
   EXPECT_EQ(again.carried.speed_in, 80);
-  EXPECT_EQ(again.result.critical_length, check_case(HighwayKind::two_lane, 80, 4, 600).critical_length);
+  EXPECT_EQ(again.result.critical_length,
+            check_case(HighwayKind::two_lane, 80, 4, 600).critical_length);
 }
-
 
 }  // namespace

@@ -81,20 +81,24 @@ TEST(StationText, ThroughTheEquationsThenInTheNotationAsked) {
 
 TEST(ProfileWarnings, OverlappingCurvesAndPvisOutsideTheAlignment) {
   Profile profile{"A", "P", {}};
-  profile.pvis = {{0, 100, {}, 0, 0}, {100, 102, {}, 70, 70}, {200, 101, {}, 40, 40}, {400, 104, {}, 0, 0}};
+  profile.pvis = {
+      {0, 100, {}, 0, 0}, {100, 102, {}, 70, 70}, {200, 101, {}, 40, 40}, {400, 104, {}, 0, 0}};
   const StationWriter plain = [](double station) { return std::to_string(int(station)); };
-  EXPECT_EQ(profile_warnings(profile, plain),
-            std::vector<std::string>{"profile \"P\" of alignment \"A\": the vertical curves at PVI 2 "
-                                     "(station 100) and PVI 3 (station 200) overlap: 110 m of curve "
-                                     "on a tangent of 100 m"});
+  EXPECT_EQ(
+      profile_warnings(profile, plain),
+      std::vector<std::string>{"profile \"P\" of alignment \"A\": the vertical curves at PVI 2 "
+                               "(station 100) and PVI 3 (station 200) overlap: 110 m of curve "
+                               "on a tangent of 100 m"});
   profile.alignment_start = 10;
   profile.alignment_end = 390;
   const std::vector<std::string> lines = profile_warnings(profile, plain);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1], "profile \"P\" of alignment \"A\": PVI 1 at station 0 lies before the start "
-                      "of its alignment at 10");
-  EXPECT_EQ(lines[2], "profile \"P\" of alignment \"A\": PVI 4 at station 400 lies past the end "
-                      "of its alignment at 390");
+  EXPECT_EQ(lines[1],
+            "profile \"P\" of alignment \"A\": PVI 1 at station 0 lies before the start "
+            "of its alignment at 10");
+  EXPECT_EQ(lines[2],
+            "profile \"P\" of alignment \"A\": PVI 4 at station 400 lies past the end "
+            "of its alignment at 390");
   // Curves that just fit, inside the alignment: nothing to say.
   profile.pvis[2].curve_before = 30;
   profile.alignment_start = 0;

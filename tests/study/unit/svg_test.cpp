@@ -98,7 +98,8 @@ std::string chart_with_gaps() {
                {"#0072B2", 2, ""}, [](double v) { return rounded_text(v); });
   chart.horizontal_line(5, {"#D55E00", 1, "4 4"}, "five");
   chart.draw_labels();
-  svg::legend_rows(document, 60, 270, 300, {{"one", {"#0072B2", 2, ""}}, {"two", {"#D55E00", 2, ""}}});
+  svg::legend_rows(document, 60, 270, 300,
+                   {{"one", {"#0072B2", 2, ""}}, {"two", {"#D55E00", 2, ""}}});
   return document.finish();
 }
 
@@ -121,8 +122,8 @@ TEST(SvgChart, ASeriesBreaksAtGapsAndKeepsItsValues) {
   for (const pugi::xpath_node& node : xml.select_nodes("//*[@data-values]"))
     values.push_back(std::string(node.node().name()) + " " +
                      node.node().attribute("data-values").value());
-  EXPECT_EQ(values, (std::vector<std::string>{"polyline 0,1 1,2", "circle 3,4",
-                                               "polyline 5,6 6,7 7,8"}));
+  EXPECT_EQ(values,
+            (std::vector<std::string>{"polyline 0,1 1,2", "circle 3,4", "polyline 5,6 6,7 7,8"}));
   // x 0..10 over 300 px from 60, y 0..10 over 220 px up from 240.
   const pugi::xml_node first = xml.select_node("//polyline[@data-values]").node();
   EXPECT_STREQ(first.attribute("points").value(), "60,218 90,196");
@@ -157,7 +158,6 @@ TEST(SvgSeries, NoTwoOfManySeriesAreDrawnAlike) {
   EXPECT_EQ(svg::series_stroke(0, 2).dash, "");  // the first round solid
 }
 
-
 // Pixels land between whole numbers; the page carries two decimals of
 // them, with a point, and no minus sign on a zero.
 TEST(SvgDocument, WritesPixelsToTwoDecimals) {
@@ -174,7 +174,8 @@ TEST(SvgDocument, WritesPixelsToTwoDecimals) {
   for (const char* name : {"x1", "y1", "x2", "y2", "stroke-width"})
     attributes += std::string(line.attribute(name).value()) + " ";
   const pugi::xml_node circle = root.child("circle");
-  for (const char* name : {"cx", "cy", "r"}) attributes += std::string(circle.attribute(name).value()) + " ";
+  for (const char* name : {"cx", "cy", "r"})
+    attributes += std::string(circle.attribute(name).value()) + " ";
   EXPECT_EQ(attributes, "0.33 0.67 100.12 0 0.5 0 12.35 2.67 ");
 }
 
@@ -205,8 +206,8 @@ TEST(SvgDocument, NumbersItsClipsFromOne) {
 // point left out, and no element at all when nothing is left.
 TEST(SvgDocument, DrawsManyPiecesAsOnePath) {
   svg::Document document(100, 100, "path");
-  document.path({{{1, 2}, {3, 4.005}}, {{9, 9}}, {{5, 6}, {7, 8}, {0.5, 0}}},
-                {"#D55E00", 6, ""}, "a<b");
+  document.path({{{1, 2}, {3, 4.005}}, {{9, 9}}, {{5, 6}, {7, 8}, {0.5, 0}}}, {"#D55E00", 6, ""},
+                "a<b");
   document.path({{{1, 1}}, {}}, {"#000000", 3, ""});
   pugi::xml_document xml;
   ASSERT_TRUE(xml.load_string(document.finish().c_str()));
